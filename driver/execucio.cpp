@@ -1,0 +1,126 @@
+#include "driver/execucio.h"
+
+#include <cstdio>
+
+#include "driver/consola.h"
+#include "driver/dialeg.h"
+#include "io/camp.h"
+#include "io/dades.h"
+#include "io/descriptor.h"
+#include "model/actualitzacio.h"
+#include "model/derivades.h"
+#include "model/estat.h"
+#include "model/filtre.h"
+#include "model/forcament.h"
+#include "model/relaxacio.h"
+
+namespace {
+
+const char* const DADES = "morvask.dat";
+const char* const ENTRADA = "morvask.txt";
+const char* const DESCRIPTOR = "morvask.ctl";
+
+int error(const char* missatge) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "morvask: %s\n", missatge);
+    return 1;
+}
+
+int errorescriptura() {
+    return error("no s'ha pogut escriure al fitxer morvask.dat (disc ple o sense permis?)");
+}
+
+// Checks the header and every height before anything is written to the
+// descriptor or asked of the user, so that a run that cannot start says so
+// at once.
+bool comprovarentrada(FILE* entrada, char* missatge, size_t mida) {
+    Lectura l = llegircapcalera(entrada);
+    if (l.llegits < 6) {
+        std::snprintf(missatge, mida,
+                      l.final ? "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)"
+                              : "el valor %d de la capcalera de morvask.txt no es un nombre",
+                      l.llegits + 1);
+        return false;
+    }
+    if (cols < 1 || cols > MAXPUNTS || files < 1 || files > MAXPUNTS) {
+        std::snprintf(missatge, mida,
+                      "la capcalera de morvask.txt dona %d columnes i %d files; "
+                      "totes dues han de ser entre 1 i %d",
+                      cols, files, MAXPUNTS);
+        return false;
+    }
+    int n = files * cols;
+    l = comprovarvalors(entrada, n);
+    if (l.llegits < n) {
+        std::snprintf(missatge, mida,
+                      l.final ? "morvask.txt s'acaba abans del valor %d de %d"
+                              : "el valor %d de %d de morvask.txt no es un nombre",
+                      6 + l.llegits + 1, 6 + n);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int executa() {
+    FILE* dades = std::fopen(DADES, "wb");
+    if (!dades) return error("no es pot crear el fitxer morvask.dat");
+    FILE* entrada = std::fopen(ENTRADA, "r");
+    if (!entrada) return error("no es pot obrir el fitxer morvask.txt per llegir-lo");
+    FILE* descriptor = std::fopen(DESCRIPTOR, "rb+");
+    if (!descriptor) return error("no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi");
+
+    g = 9.81f;
+    d = 55600.0f;
+    pi = 3.14159f;
+
+    char missatge[256];
+    if (!comprovarentrada(entrada, missatge, sizeof missatge)) return error(missatge);
+    d = espaiat(d, hdr[6]);
+
+    if (iniciquartalinia(descriptor) < 0)
+        return error("morvask.ctl te menys de quatre linies acabades en salt de linia; "
+                     "no s'ha modificat");
+    if (!pegardescriptor(descriptor, cols, files, hdr[2], hdr[3], hdr[5], hdr[6]))
+        return error("no s'ha pogut escriure al fitxer morvask.ctl");
+
+    Lector consola = lector(stdin);
+    Respostes r;
+    if (dialeg(consola, stdout, &r) != Final::complet)
+        return error("l'entrada s'ha acabat abans de respondre totes les preguntes");
+    nf = r.nf;
+    equador = r.equador;
+    bihemis = r.bihemis;
+    filtrar = r.filtrar;
+    canvisigne = r.canvisigne;
+
+    llegircamp(entrada, files, cols);
+    if (!escriureregistre(dades, geopot, files, cols)) return errorescriptura();
+
+    int istep = 1;
+    comptador = 0;
+    do {
+        if (calfiltrar(bihemis, filtrar, comptador)) filtre();
+        forcament();
+        if (!relaxacio(stdout)) {
+            std::fclose(entrada);
+            if (std::fclose(dades) != 0) return errorescriptura();
+            std::fflush(descriptor);
+            pausa();
+            return 0;
+        }
+        netejarconsola(stdout);
+        std::printf("Comptador=%d\nInterval=%d\n\n", comptador, istep);
+        if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
+        contorn();
+        if (!actualitzacio(r.dtmin, dades)) return errorescriptura();
+        istep = istep + 1;
+    } while (istep < r.nintervals);
+
+    std::fclose(entrada);
+    if (std::fclose(dades) != 0) return errorescriptura();
+    std::fclose(descriptor);
+    pausa();
+    return 0;
+}

@@ -1,0 +1,10 @@
+DSET ^morvask.dat
+TITLE forecast
+UNDEF -9999
+XDEF    72 LINEAR 0.0 5.0
+YDEF 36 LINEAR 0.0 2.5
+ZDEF 1 LEVELS 500
+TDEF 900 LINEAR 12Z12mar2001 1hr
+VARS 1
+Z 1 99 altura geopotencial de 500 hPa
+ENDVARS

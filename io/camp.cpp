@@ -1,0 +1,53 @@
+#include "io/camp.h"
+
+#include "model/estat.h"
+#include "model/precisio.h"
+
+float buf[MAXPUNTS * MAXPUNTS + 1];
+
+bool llegirnombre(FILE* in, float* v, bool* final) {
+    int r = std::fscanf(in, "%f\n", v);
+    if (final) *final = (r == EOF);
+    return r == 1;
+}
+
+Lectura llegircapcalera(FILE* in) {
+    Lectura l = {0, false};
+    for (int k = 1; k <= 6; k++) {
+        if (!llegirnombre(in, &hdr[k], &l.final)) return l;
+        l.llegits = k;
+    }
+    cols = to_int32(hdr[1]);
+    files = to_int32(hdr[4]);
+    return l;
+}
+
+Lectura comprovarvalors(FILE* in, int n) {
+    Lectura l = {0, false};
+    fpos_t inici;
+    std::fgetpos(in, &inici);
+    float v;
+    while (l.llegits < n && llegirnombre(in, &v, &l.final)) l.llegits++;
+    std::clearerr(in);
+    std::fsetpos(in, &inici);
+    return l;
+}
+
+void despuntar(float* buf, int n) {
+    const float salt = 1000.0f;
+    for (int k = 2; k <= n; k++)
+        if (wide(buf[k]) - wide(buf[k - 1]) > wide(salt)) buf[k] = buf[k - 1];
+}
+
+void llegircamp(FILE* in, int files, int cols) {
+    int n = files * cols;
+    llegirnombre(in, &buf[1]);
+    for (int k = 2; k <= n; k++) llegirnombre(in, &buf[k]);
+    despuntar(buf, n);
+    int k = 1;
+    for (int i = 1; i <= files; i++)
+        for (int j = 1; j <= cols; j++) {
+            geopot[i][j] = buf[k];
+            k = k + 1;
+        }
+}

@@ -1,0 +1,30 @@
+// Reader of the input field file: six header values, then files x cols
+// heights row by row, numbers separated by white space.
+#pragma once
+
+#include <cstdio>
+
+// Outcome of reading a run of numbers: how many were read, and whether the
+// first one that failed was missing (end of file) or not a number.
+struct Lectura {
+    int llegits;
+    bool final;
+};
+
+// Reads one number with "%f\n". Returns false when none could be read.
+bool llegirnombre(FILE* in, float* v, bool* final = nullptr);
+
+// Reads header values 1 to 6 into hdr and sets cols and files.
+Lectura llegircapcalera(FILE* in);
+
+// Tries to read n numbers from the current position and goes back to it.
+Lectura comprovarvalors(FILE* in, int n);
+
+// Removes upward spikes: buf[k] becomes buf[k - 1] when it lies more than
+// 1000 m above it. buf is numbered from 1.
+void despuntar(float* buf, int n);
+
+// Reads the heights into buf, despikes them and fills geopot.
+void llegircamp(FILE* in, int files, int cols);
+
+extern float buf[];

@@ -1,0 +1,19 @@
+// Writer of the output data file: one record of files x cols little-endian
+// 32-bit floats per time level, row by row, with no header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "model/estat.h"
+
+// The value written for a height: truncated toward zero to a whole number
+// (NaN, infinities and out-of-range values give -2147483648).
+float valorsortida(float z);
+
+// Appends the 4 bytes of one height's value. Returns false when the write
+// failed.
+bool escriurevalor(FILE* dades, float z);
+
+// Appends one whole record of F. Returns false when a write failed.
+bool escriureregistre(FILE* dades, const GridField& F, int files, int cols);

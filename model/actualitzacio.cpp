@@ -1,0 +1,27 @@
+#include "model/actualitzacio.h"
+
+#include <cstdlib>
+
+#include "io/dades.h"
+#include "model/estat.h"
+#include "model/precisio.h"
+
+bool actualitzacio(int dtmin, FILE* dades) {
+    const int segons = 60;
+    const double descens = 0.0006;  // m/s, the double nearest to 0.0006
+    int dt = dtmin * segons;
+    int mig = files / 2;
+    bool ok = true;
+    for (int i = 1; i <= files; i++) {
+        for (int j = 1; j <= cols; j++) {
+            if (bihemis == 0) {
+                geopot[i][j] = to_float(wide(dt) * wide(X[i][j]) + wide(geopot[i][j]));
+            } else if (std::abs(i - mig) > 0) {
+                geopot[i][j] = to_float((wide(dt) * wide(X[i][j]) + wide(geopot[i][j])) -
+                                        wide(dt) * wide(descens));
+            }
+            ok = escriurevalor(dades, geopot[i][j]) && ok;
+        }
+    }
+    return ok;
+}

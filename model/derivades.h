@@ -1,0 +1,27 @@
+// Grid spacing and first-derivative operators. Every result is returned in
+// extended precision, unrounded; the caller's store rounds it.
+#pragma once
+
+#include "model/estat.h"
+#include "model/precisio.h"
+
+// d = (d * hdr6) * 2, rounded once: 111200 m per degree of latitude step.
+float espaiat(float d, float hdr6);
+
+// Spacing along x on a row: d on every row.
+ext dx(int row);
+
+// Centred second-order difference: (b - a) / (d + d).
+ext derivada(float a, float b, int direction, int row);
+
+// Centred fourth-order difference: (((a - 8b) + 8c) - e) / (12d).
+ext derivada2(float a, float b, float c, float e, int direction, int row);
+
+// One-sided difference on the edge ring (centred where the ring runs along
+// the direction).
+ext derivada0(float west, float east, float south, float north, float centre,
+              int row, int column, int direction);
+
+// First derivative of F at the interior point (i, j) along direction 0 (x)
+// or 1 (y), by the stencil of the point's position.
+ext derivadacamp(const GridField& F, int i, int j, int direction);

@@ -1,0 +1,77 @@
+#include "model/forcament.h"
+
+#include "model/coriolis.h"
+#include "model/derivades.h"
+#include "model/estat.h"
+#include "model/precisio.h"
+
+namespace {
+
+float fila_f(int i) { return coriolis(i, hdr[6], hdr[5], bihemis); }
+
+// eta = g / ((f s) d) * L + f, with L the five-point Laplacian sum of Z.
+void vorticitat() {
+    const float quatre = 4.0f;
+    for (int i = 2; i <= files - 1; i++) {
+        float f = fila_f(i);
+        for (int j = 2; j <= cols - 1; j++) {
+            float s = to_float(dx(i));
+            ext K = wide(g) / ((wide(f) * wide(s)) * wide(d));
+            ext L = (((wide(geopot[i - 1][j]) + wide(geopot[i + 1][j])) + wide(geopot[i][j - 1])) +
+                     wide(geopot[i][j + 1])) -
+                    wide(geopot[i][j]) * wide(quatre);
+            eta[i][j] = to_float(K * L + wide(f));
+        }
+    }
+}
+
+void gradient() {
+    for (int i = 2; i <= files - 1; i++)
+        for (int j = 2; j <= cols - 1; j++) detadx[i][j] = to_float(derivadacamp(eta, i, j, 0));
+    for (int i = 2; i <= files - 1; i++)
+        for (int j = 2; j <= cols - 1; j++) detady[i][j] = to_float(derivadacamp(eta, i, j, 1));
+}
+
+// Geostrophic wind: vg = dZ/dx * q, ug = dZ/dy * (-q), q = g / f.
+void vent() {
+    for (int i = 2; i <= files - 1; i++) {
+        float q = to_float(wide(g) / wide(fila_f(i)));
+        for (int j = 2; j <= cols - 1; j++)
+            vg[i][j] = to_float(derivadacamp(geopot, i, j, 0) * wide(q));
+    }
+    for (int i = 2; i <= files - 1; i++) {
+        float q = to_float(wide(g) / wide(fila_f(i)));
+        float menysq = -q;
+        for (int j = 2; j <= cols - 1; j++)
+            ug[i][j] = to_float(derivadacamp(geopot, i, j, 1) * wide(menysq));
+    }
+}
+
+// X = (f / g) A, A = -(ug detadx + vg detady), with the two run options.
+void forcing() {
+    const double amplificacio = 1.05;
+    for (int i = 2; i <= files - 1; i++) {
+        float f = fila_f(i);
+        bool negar = canvisigne == 1 && i < files / 2;
+        for (int j = 2; j <= cols - 1; j++) {
+            float S = to_float(wide(ug[i][j]) * wide(detadx[i][j]) +
+                               wide(vg[i][j]) * wide(detady[i][j]));
+            float A = -S;
+            if (A > 0.0f && nf == 1.0f && bihemis == 1) A = to_float(wide(A) * wide(amplificacio));
+            ext fg = wide(f) / wide(g);
+            if (negar)
+                X[i][j] = to_float((-fg) * wide(A));
+            else
+                X[i][j] = to_float(fg * wide(A));
+        }
+    }
+}
+
+}  // namespace
+
+void forcament() {
+    vorticitat();
+    gradient();
+    vent();
+    forcing();
+}

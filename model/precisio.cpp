@@ -1,0 +1,8 @@
+#include "model/precisio.h"
+
+void fixarfpu() {
+    // 0x037F: exception masks 0x3F, reserved bit 6, precision control 11
+    // (64-bit significand), rounding control 00 (to nearest).
+    unsigned short cw = 0x037F;
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw));
+}

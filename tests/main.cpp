@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "model/precisio.h"
+
+int main(int argc, char** argv) {
+    fixarfpu();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
