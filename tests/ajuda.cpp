@@ -1,0 +1,69 @@
+#include "ajuda.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "model/estat.h"
+
+std::string directoritemporal() {
+    char plantilla[] = "/tmp/morvask-prova-XXXXXX";
+    if (!mkdtemp(plantilla)) throw std::runtime_error("mkdtemp");
+    return plantilla;
+}
+
+std::string llegirfitxer(const std::string& cami) {
+    std::ifstream f(cami, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void escriurefitxer(const std::string& cami, const std::string& contingut) {
+    std::ofstream f(cami, std::ios::binary | std::ios::trunc);
+    f << contingut;
+}
+
+void reiniciar(int nfiles, int ncols) {
+    files = nfiles;
+    cols = ncols;
+    GridField* camps[] = {&geopot, &X, &eta, &detadx, &detady, &ug, &vg, &forc, &resid};
+    for (GridField* c : camps) std::memset(*c, 0, sizeof(GridField));
+    comptador = 0;
+    nf = 1.0f;
+    equador = 0;
+    bihemis = 0;
+    filtrar = 0;
+    canvisigne = 0;
+    g = 9.81f;
+    pi = 3.14159f;
+}
+
+std::vector<float> floatsde(const std::string& bytes) {
+    std::vector<float> v(bytes.size() / 4);
+    for (size_t k = 0; k < v.size(); k++) {
+        unsigned char b[4];
+        std::memcpy(b, bytes.data() + 4 * k, 4);
+        uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        std::memcpy(&v[k], &u, 4);
+    }
+    return v;
+}
+
+int executar(const std::string& dir, const std::string& cmd, const std::string& entrada,
+             std::string* sortida, std::string* errors) {
+    escriurefitxer(dir + "/.entrada", entrada);
+    std::string ordre = "cd '" + dir + "' && " + cmd + " <.entrada >.sortida 2>.errors";
+    int r = std::system(ordre.c_str());
+    if (sortida) *sortida = llegirfitxer(dir + "/.sortida");
+    if (errors) *errors = llegirfitxer(dir + "/.errors");
+    std::remove((dir + "/.entrada").c_str());
+    std::remove((dir + "/.sortida").c_str());
+    std::remove((dir + "/.errors").c_str());
+    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "ajuda.h"
+#include "model/actualitzacio.h"
+
+namespace {
+
+// Updates a grid of `nfiles` rows and 2 columns and returns the new height
+// of row `fila`; the record written must hold the same heights, truncated.
+float actualitzat(int nfiles, int fila, float z, float x, int dtmin, int bh) {
+    reiniciar(nfiles, 2);
+    bihemis = bh;
+    for (int i = 1; i <= nfiles; i++)
+        for (int j = 1; j <= 2; j++) {
+            geopot[i][j] = z;
+            X[i][j] = x;
+        }
+    std::string cami = directoritemporal() + "/morvask.dat";
+    FILE* f = std::fopen(cami.c_str(), "wb");
+    EXPECT_TRUE(actualitzacio(dtmin, f));
+    std::fclose(f);
+    std::vector<float> registre = floatsde(llegirfitxer(cami));
+    EXPECT_EQ(registre.size(), static_cast<size_t>(2 * nfiles));
+    for (int i = 1; i <= nfiles; i++)
+        EXPECT_EQ(registre[2 * (i - 1) + 1], static_cast<float>(static_cast<int>(geopot[i][2])));
+    return geopot[fila][1];
+}
+
+}  // namespace
+
+TEST(Actualitzacio, Valors) {
+    struct Cas {
+        int nfiles, fila;
+        float z, x;
+        int dtmin, bihemis;
+        float nou;
+    } casos[] = {
+        {37, 1, 5500.0f, 0.0625f, 15, 0, 5556.25f},
+        {37, 1, 5500.0f, 0.0625f, 15, 1, 5555.7099609375f},
+        {37, 18, 5500.0f, 0.0625f, 15, 1, 5500.0f},  // the middle row keeps its value
+        {36, 18, 5500.0f, 0.0625f, 15, 1, 5500.0f},
+        {36, 17, 5500.0f, 0.0f, 15, 1, 5499.4599609375f},
+        {37, 19, 5500.0f, 0.0f, 60, 1, 5497.83984375f},
+        {37, 37, 5500.0f, 0.0f, 30, 1, to_float(wide(5500.0f) - wide(1800) * wide(0.0006))},
+        {37, 5, 5500.0f, 0.001f, 15, 0, 5500.89990234375f},
+    };
+    for (const Cas& c : casos)
+        EXPECT_EQ(actualitzat(c.nfiles, c.fila, c.z, c.x, c.dtmin, c.bihemis), c.nou)
+            << c.nfiles << " " << c.fila << " " << c.dtmin << " " << c.bihemis;
+}
