@@ -4,7 +4,7 @@
 //
 // The field is a zonal-mean profile (5850 m in the tropics, 5100 m at the
 // pole), a wavenumber-4 wave strongest in mid-latitudes and one cut-off
-// low over the Mediterranean.
+// low over Iberia, in a trough of the wave.
 //
 // Usage: genexemple [FILE]   (standard output without FILE)
 #include <cmath>
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
             double lon = lon1 + (j - 1) * dlon;
             double zonal = 5475.0 + 375.0 * std::cos(2.0 * lat * rad);
             double s = std::sin(2.0 * lat * rad);
-            double ona = 110.0 * s * s * std::cos(4.0 * (lon - 20.0) * rad);
-            double dy = lat - 42.0, dxl = (lon - 12.0) * std::cos(42.0 * rad);
+            double ona = 110.0 * s * s * std::cos(4.0 * (lon + 55.0) * rad);
+            double dy = lat - 40.0, dxl = (lon + 10.0) * std::cos(40.0 * rad);
             double baixa = -220.0 * std::exp(-(dy * dy + dxl * dxl) / (2.0 * 5.0 * 5.0));
             std::fprintf(out, "%ld\n", std::lround(zonal + ona + baixa));
         }
