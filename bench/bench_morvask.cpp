@@ -9,6 +9,7 @@
 
 #include "io/camp.h"
 #include "model/actualitzacio.h"
+#include "model/escombradarapida.h"
 #include "model/derivades.h"
 #include "model/estat.h"
 #include "model/filtre.h"
@@ -50,6 +51,16 @@ void preparar(int nfiles, int ncols) {
     for (int k = 0; k < 50; k++) escombrada();
 }
 
+void comptarpunts(benchmark::State& state, int n, int m) {
+    int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
+    state.SetItemsProcessed(state.iterations() * punts);
+    // Seconds per grid point and sweep (shown with an SI prefix: n for ns).
+    state.counters["per_punt"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * punts),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The straightforward sweep, the reference.
 void BM_escombrada(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
     preparar(n, m);
@@ -61,16 +72,50 @@ void BM_escombrada(benchmark::State& state) {
         // Start again now and then so that every sweep sees similar values.
         if (++k % 1000 == 0) std::memcpy(X, inici, sizeof inici);
     }
-    int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
-    state.SetItemsProcessed(state.iterations() * punts);
-    // Seconds per grid point and sweep (shown with an SI prefix: n for ns).
-    state.counters["per_punt"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * punts),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    comptarpunts(state, n, m);
 }
 BENCHMARK(BM_escombrada)->Args({37, 73})->Args({199, 199})->Unit(benchmark::kMicrosecond);
 
-void BM_pas(benchmark::State& state) {
+// The fast sweep on the same fields; `vectors` says which path ran.
+void BM_escombradarapida(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+    preparar(n, m);
+    static GridField inici;
+    std::memcpy(inici, X, sizeof inici);
+    recompte = Recompte{};
+    prepararescombrades();
+    int64_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(escombradarapida());
+        if (++k % 1000 == 0) {
+            std::memcpy(X, inici, sizeof inici);
+            prepararescombrades();
+        }
+    }
+    comptarpunts(state, n, m);
+    state.counters["vectors"] = escombradavectorial();
+    state.counters["recalculats"] =
+        static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
+}
+BENCHMARK(BM_escombradarapida)->Args({37, 73})->Args({199, 199})->Unit(benchmark::kMicrosecond);
+
+// The forecast of the example data (nine 15-minute steps, one hemisphere,
+// smoothing on), with the straightforward solve or with the program's.
+bool solucioreferencia() {
+    comptador = 0;
+    for (int i = 2; i <= files - 1; i++)
+        for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
+    contorn();
+    for (;;) {
+        bool sobre = escombrada() > 0.001;
+        comptador = comptador + 1;
+        if (comptador > MAXESCOMBRADES) return false;
+        if (!sobre) return true;
+    }
+}
+
+void BM_previsio(benchmark::State& state) {
+    const bool rapida = state.range(0) == 1;
     if (!carregarexemple()) {
         state.SkipWithError("no es troba examples/morvask.txt");
         return;
@@ -79,21 +124,29 @@ void BM_pas(benchmark::State& state) {
     std::memcpy(inici, geopot, sizeof inici);
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
+    recompte = Recompte{};
     for (auto _ : state) {
         std::memcpy(geopot, inici, sizeof inici);
-        if (calfiltrar(bihemis, filtrar, 0)) filtre();
-        forcament();
-        relaxacio(stdout);
-        escombrades += comptador;
-        if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
-        contorn();
-        actualitzacio(15, nul);
+        comptador = 0;
+        for (int pas = 1; pas <= 9; pas++) {
+            if (calfiltrar(bihemis, filtrar, comptador)) filtre();
+            forcament();
+            if (rapida) relaxacio(stdout);
+            else solucioreferencia();
+            escombrades += comptador;
+            if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
+            contorn();
+            actualitzacio(15, nul);
+        }
     }
     std::fclose(nul);
+    if (rapida)
+        state.counters["recalculats"] =
+            static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
     state.counters["escombrades"] =
         static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_pas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_previsio)->Arg(0)->Arg(1)->ArgNames({"rapida"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

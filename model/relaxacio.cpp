@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "model/derivades.h"
+#include "model/escombradarapida.h"
 #include "model/estat.h"
 #include "model/precisio.h"
+#include "model/residu.h"
 
 void contorn() {
     for (int i = 1; i <= files; i++) {
@@ -18,39 +19,39 @@ void contorn() {
 }
 
 float escombrada() {
-    const float quatre = 4.0f;
-    const double quart = 0.25;
     float residuacumulat = 0.0f;
     for (int j = 2; j <= cols - 1; j++) {
         for (int i = 2; i <= files - 1; i++) {
-            ext veins = ((wide(X[i + 1][j]) + wide(X[i - 1][j])) + wide(X[i][j + 1])) +
-                        wide(X[i][j - 1]);
-            ext r = (veins - wide(X[i][j]) * wide(quatre)) - (wide(d) * wide(d)) * wide(forc[i][j]);
-            resid[i][j] = to_float(r);
-            residuacumulat = to_float(wide(residuacumulat) + wide(std::fabs(resid[i][j])));
+            resid[i][j] = residu(i, j);
+            residuacumulat = acumular(residuacumulat, resid[i][j]);
         }
     }
     for (int j = 2; j <= cols - 1; j++)
-        for (int i = 2; i <= files - 1; i++)
-            X[i][j] = to_float(wide(X[i][j]) + wide(resid[i][j]) * wide(quart));
+        for (int i = 2; i <= files - 1; i++) X[i][j] = avancar(X[i][j], resid[i][j]);
     return residuacumulat;
 }
 
 bool relaxacio(FILE* out) {
-    const double llindar = 0.001;
     comptador = 0;
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
     contorn();
+    prepararescombrades();
     for (;;) {
-        float residuacumulat = escombrada();
+#if defined(MORVASK_ESCOMBRADA_DIRECTA)
+        const double llindar = 0.001;
+        bool sobre = escombrada() > llindar;
+#else
+        bool sobre = escombradarapida();
+#endif
         comptador = comptador + 1;
         if (comptador > MAXESCOMBRADES) {
+            float residuacumulat = sumaresidus();
             fprintf(out, "El proces no convergeix\n\n");
             fprintf(out, "files=%d, columnes=%d\n", files, cols);
             fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(residuacumulat));
             return false;
         }
-        if (!(residuacumulat > llindar)) return true;
+        if (!sobre) return true;
     }
 }

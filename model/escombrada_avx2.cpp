@@ -1,0 +1,78 @@
+// The vector kernels for AVX2 with fused multiply-add: four doubles or
+// eight floats at a time. This file is compiled with -mavx2 -mfma and runs
+// only where the processor has both.
+#include <immintrin.h>
+
+#include "model/escombrada_vector.h"
+
+namespace {
+
+struct Avx2 {
+    typedef __m256d D;
+    typedef __m128 F;
+    static const int N = 4;
+    static D load(const double* p) { return _mm256_loadu_pd(p); }
+    static D set1(double v) { return _mm256_set1_pd(v); }
+    static D add(D a, D b) { return _mm256_add_pd(a, b); }
+    static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
+    static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
+    static D fnmadd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
+    static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+    static F cvt(D a) { return _mm256_cvtpd_ps(a); }
+    static F zerof() { return _mm_setzero_ps(); }
+    static F addf(F a, F b) { return _mm_add_ps(a, b); }
+    static F absf(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+    static F loadf(const float* p) { return _mm_loadu_ps(p); }
+    static void storef(float* p, F a) { _mm_storeu_ps(p, a); }
+    // Lanes whose float bits differ (so -0 and +0 differ).
+    static int differents(F a, F b) {
+        return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b)))) & 0xF;
+    }
+    static int nofinits(D K) { return ~_mm256_movemask_pd(_mm256_cmp_pd(K, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ)) & 0xF; }
+    // The lanes from k on (the others zero).
+    static F desde(F a, int k) {
+        const __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+        return _mm_and_ps(a, _mm_castsi128_ps(_mm_cmpgt_epi32(index, _mm_set1_epi32(k - 1))));
+    }
+    static double hsum(F a) {
+        float v[4];
+        _mm_storeu_ps(v, a);
+        return (static_cast<double>(v[0]) + v[1]) + (static_cast<double>(v[2]) + v[3]);
+    }
+
+    typedef __m256 G;
+    typedef __m256i I;
+    static const int M = 8;
+    static G set1g(float v) { return _mm256_set1_ps(v); }
+    static G loadg(const float* p) { return _mm256_loadu_ps(p); }
+    static void storeg(float* p, G a) { _mm256_storeu_ps(p, a); }
+    static void storegd(double* p, G a) {
+        _mm256_storeu_pd(p, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
+        _mm256_storeu_pd(p + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
+    }
+    static G fmadd(G a, G b, G c) { return _mm256_fmadd_ps(a, b, c); }
+    static int nofinitsg(G a) {
+        const __m256i exponent = _mm256_set1_epi32(0x7f800000);
+        __m256i e = _mm256_and_si256(_mm256_castps_si256(a), exponent);
+        return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(e, exponent)));
+    }
+    static I zeroi() { return _mm256_setzero_si256(); }
+    static I maxbits(I m, G a) {
+        return _mm256_max_epu32(m, _mm256_and_si256(_mm256_castps_si256(a), _mm256_set1_epi32(0x7fffffff)));
+    }
+    static uint32_t hmax(I m) {
+        uint32_t v[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), m);
+        uint32_t mx = 0;
+        for (uint32_t b : v) mx = b > mx ? b : mx;
+        return mx;
+    }
+};
+
+}  // namespace
+
+double residusavx2(int i, int j0, int j1, double d2, double ecota) {
+    return residusfila<Avx2>(i, j0, j1, d2, ecota);
+}
+
+uint32_t avancaravx2(int i, int j0, int j1) { return avancarfila<Avx2>(i, j0, j1); }

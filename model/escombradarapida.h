@@ -1,0 +1,57 @@
+// The fast relaxation sweep: the same residuals, the same new values of X
+// and the same convergence decision as the straightforward sweep, bit for
+// bit, computed mostly in double precision.
+//
+// Why it is exact:
+// - The residual chains six operations. In double (with a fused
+//   multiply-add for the last one) every operation errs by at most 2^-53 of
+//   its result, in extended precision by at most 2^-64, and the errors add
+//   up along the chain without amplification. So the two results differ by
+//   at most E = K (2^-53 + 2^-64), K the sum of the magnitudes of the
+//   intermediate results. When r - 3K 2^-53 and r + 3K 2^-53 (which covers
+//   E and the roundings of the two bounds themselves) round to the same
+//   float, the extended result rounds to it too; otherwise, and whenever a
+//   value is not finite, the point takes the extended evaluation.
+// - The new value X + resid / 4 is one operation on two floats: its
+//   correctly rounded float is what both the extended evaluation and a
+//   fused multiply-add (or double arithmetic) give. Non-finite results are
+//   recomputed in extended precision, which also settles NaN signs.
+// - The sum of absolute residuals is accumulated in double, in any order.
+//   The float sum in column order differs from the exact sum by at most
+//   n 2^-24 of it (n points), the double sum by far less; only when the
+//   double sum lies within 2 n 2^-24 of 0.001 is the float sum formed, in
+//   its order.
+#pragma once
+
+#include <cstdint>
+
+// Whether this build and processor run the vector path.
+bool escombradavectorial();
+
+// The paths of the sweep. The program takes the best one that the build
+// and the processor have; tests and benchmarks may choose another one
+// that they have (triarcami returns false when they do not).
+enum class Cami { portable, avx2, avx512 };
+Cami camiescombrada();
+bool triarcami(Cami c);
+
+// Makes the working copies that the sweeps read; call it whenever X or
+// forc has been changed other than by the sweeps themselves (relaxacio
+// does, at the start of every solve).
+void prepararescombrades();
+
+// One sweep. Returns whether the float sum of absolute residuals is above
+// 0.001, as the straightforward sweep's sum would be.
+bool escombradarapida();
+
+// The float sum of the absolute residuals in resid, in column order.
+float sumaresidus();
+
+// How often each fallback ran, for tests and benchmarks.
+struct Recompte {
+    int64_t punts;      // residuals computed
+    int64_t residus;    // residuals taken from the extended evaluation
+    int64_t valors;     // new values of X recomputed in extended precision
+    int64_t sumes;      // sums formed in float because the decision was close
+};
+extern Recompte recompte;

@@ -1,0 +1,392 @@
+// The fast sweep against the straightforward one: every residual, every new
+// value of X, every convergence decision and every sweep count, bit for
+// bit, on fields chosen to reach each of its paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "ajuda.h"
+#include "io/camp.h"
+#include "model/derivades.h"
+#include "model/escombradarapida.h"
+#include "model/filtre.h"
+#include "model/forcament.h"
+#include "model/relaxacio.h"
+
+namespace {
+
+GridField X0, forc0, Xref;
+
+float desbits(uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// A float from 32 random bits, any class of value.
+float qualsevol(std::mt19937& rng) { return desbits(static_cast<uint32_t>(rng())); }
+
+// Uniform in [-1, 1), from the generator's raw output so that every
+// library gives the same numbers.
+float unitat(std::mt19937& rng) { return static_cast<float>(static_cast<int32_t>(rng()) * 0x1p-31); }
+
+// A field setter: fills X (interior) and forc for a grid of the global
+// shape; the frame is then filled as a solve fills it.
+typedef std::function<void(std::mt19937&)> Camp;
+
+struct Cas {
+    const char* nom;
+    int files, cols;
+    float d;
+    Camp omplir;
+};
+
+void preparar(const Cas& c, std::mt19937& rng) {
+    reiniciar(c.files, c.cols);
+    d = c.d;
+    c.omplir(rng);
+    contorn();
+}
+
+// Compares `escombrades` sweeps of both kinds from the same state.
+void comparar(const Cas& c, int escombrades) {
+    std::mt19937 rng(12345);
+    preparar(c, rng);
+    std::memcpy(X0, X, sizeof X0);
+    std::memcpy(forc0, forc, sizeof forc0);
+    Recompte abans = recompte;
+    // The straightforward sweeps, kept sweep by sweep.
+    static GridField Xs[8], rs[8];
+    float sumes[8];
+    for (int k = 0; k < escombrades; k++) {
+        sumes[k] = escombrada();
+        std::memcpy(Xs[k], X, sizeof X);
+        std::memcpy(rs[k], resid, sizeof resid);
+    }
+    std::memcpy(X, X0, sizeof X);
+    std::memset(resid, 0, sizeof resid);
+    prepararescombrades();
+    for (int k = 0; k < escombrades; k++) {
+        bool sobre = escombradarapida();
+        SCOPED_TRACE(std::string(c.nom) + ", sweep " + std::to_string(k + 1));
+        if (std::memcmp(X, Xs[k], sizeof X) != 0) {
+            for (int i = 0; i < MIDA; i++)
+                for (int j = 0; j < MIDA; j++)
+                    if (std::memcmp(&X[i][j], &Xs[k][i][j], 4) != 0) {
+                        uint32_t a, b, r1, r2;
+                        std::memcpy(&a, &X[i][j], 4);
+                        std::memcpy(&b, &Xs[k][i][j], 4);
+                        std::memcpy(&r1, &resid[i][j], 4);
+                        std::memcpy(&r2, &rs[k][i][j], 4);
+                        ADD_FAILURE() << "X[" << i << "][" << j << "] fast " << std::hex << a << " ref " << b
+                                      << " resid " << r1 << " / " << r2;
+                        return;
+                    }
+        }
+        ASSERT_EQ(std::memcmp(resid, rs[k], sizeof resid), 0) << "resid differs";
+        ASSERT_EQ(sobre, sumes[k] > 0.001) << "sum " << sumes[k];
+        ASSERT_EQ(std::memcmp(forc, forc0, sizeof forc), 0);
+    }
+    const char* noms[] = {"portable", "avx2", "avx512"};
+    std::printf("    %-12s %3d x %-3d %-8s: %lld points, %lld residuals and %lld values in extended "
+                "precision, %lld float sums\n",
+                c.nom, c.files, c.cols, noms[static_cast<int>(camiescombrada())],
+                static_cast<long long>(recompte.punts - abans.punts),
+                static_cast<long long>(recompte.residus - abans.residus),
+                static_cast<long long>(recompte.valors - abans.valors),
+                static_cast<long long>(recompte.sumes - abans.sumes));
+}
+
+void interior(const std::function<void(int, int)>& f) {
+    for (int i = 2; i <= files - 1; i++)
+        for (int j = 2; j <= cols - 1; j++) f(i, j);
+}
+
+// Residuals placed 2^-60 above or below a midpoint between two floats,
+// with a neighbour sum that double arithmetic cannot hold: the double
+// evaluation lands on the midpoint itself, the extended one beside it, so
+// every such point must take the extended evaluation. Points with i + j
+// odd are the centres (X = 0); rows alternate between tiny and ordinary
+// neighbour values.
+void midpunts(std::mt19937& rng) {
+    interior([&](int i, int j) {
+        if ((i + j) % 2 == 1) return;
+        float petit = std::ldexp(static_cast<float>(rng() % 7) + 1.0f, -60);
+        X[i][j] = (i % 2 == 0) ? ((rng() & 1) ? petit : -petit)
+                               : 1.0f + std::ldexp(static_cast<float>(rng() % 64), -23);
+    });
+    interior([&](int i, int j) {
+        if ((i + j) % 2 == 0) return;
+        X[i][j] = 0.0f;
+        // The ordinary part of the neighbour sum, exact in float.
+        float gran = (i % 2 == 1) ? X[i][j + 1] + X[i][j - 1] : X[i + 1][j] + X[i - 1][j];
+        // A midpoint of the floats in [2, 4): 2 + (2n + 1) 2^-23.
+        float m = 2.0f + std::ldexp(static_cast<float>(2 * (rng() % 1000) + 1), -23);
+        forc[i][j] = gran - m;  // exact: both lie in [2, 4)
+    });
+}
+
+const float INF = std::numeric_limits<float>::infinity();
+const float NAN_ = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<Cas> casos() {
+    auto suau = [](std::mt19937&) {
+        interior([](int i, int j) {
+            X[i][j] = forc[i][j] = static_cast<float>(1e-15 * std::sin(0.21 * i) * std::cos(0.13 * j));
+        });
+    };
+    auto aleatori = [](std::mt19937& rng) {
+        interior([&](int i, int j) {
+            X[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 30);
+            forc[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 60);
+        });
+    };
+    auto zeros = [](std::mt19937& rng) {
+        interior([&](int i, int j) {
+            X[i][j] = (rng() & 1) ? -0.0f : 0.0f;
+            forc[i][j] = (rng() & 1) ? -0.0f : 0.0f;
+        });
+    };
+    auto subnormals = [](std::mt19937& rng) {
+        interior([&](int i, int j) {
+            X[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+            forc[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+        });
+    };
+    auto nofinits = [](std::mt19937& rng) {
+        interior([&](int i, int j) {
+            X[i][j] = unitat(rng);
+            forc[i][j] = 1e-3f * unitat(rng);
+            uint32_t u = rng() % 100;
+            if (u == 0) X[i][j] = INF;
+            if (u == 1) X[i][j] = -INF;
+            if (u == 2) X[i][j] = NAN_;
+            if (u == 3) X[i][j] = -NAN_;
+            if (u == 4) X[i][j] = desbits(0x7f800001u | (static_cast<uint32_t>(rng()) & 0x803fffffu));
+            if (u == 5) forc[i][j] = INF;
+            if (u == 6) forc[i][j] = NAN_;
+        });
+    };
+    auto bits = [](std::mt19937& rng) {
+        interior([&](int i, int j) {
+            X[i][j] = qualsevol(rng);
+            forc[i][j] = qualsevol(rng);
+        });
+    };
+    auto enormes = [](std::mt19937& rng) {
+        interior([&](int i, int j) {
+            X[i][j] = 3e38f * unitat(rng);
+            forc[i][j] = 1e38f * unitat(rng);
+        });
+    };
+    auto exemple = [](std::mt19937&) {
+        FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
+        llegircapcalera(f);
+        d = espaiat(55600.0f, hdr[6]);
+        llegircamp(f, files, cols);
+        std::fclose(f);
+        filtre();
+        forcament();
+        interior([](int i, int j) { forc[i][j] = X[i][j]; });
+        contorn();
+        for (int k = 0; k < 300; k++) escombrada();  // well into the solve
+    };
+    return {
+        {"suau", 199, 199, 278000.0f, suau},
+        {"suau", 37, 73, 278000.0f, suau},
+        {"exemple", 37, 73, 278000.0f, exemple},
+        {"aleatori", 41, 57, 111200.0f, aleatori},
+        {"midpunts", 30, 43, 1.0f, midpunts},
+        {"midpunts", 64, 90, 1.0f, midpunts},
+        {"zeros", 20, 35, 55600.0f, zeros},
+        {"subnormals", 25, 40, 1.0f, subnormals},
+        {"subnormals", 25, 40, 1e20f, subnormals},
+        {"nofinits", 33, 60, 1000.0f, nofinits},
+        {"bits", 27, 50, 3.0f, bits},
+        {"enormes", 22, 30, 2.0f, enormes},
+        {"estret", 9, 5, 1.0f, aleatori},    // narrower than a vector
+        {"estret", 12, 10, 1.0f, aleatori},  // one vector of 8 and a part
+        {"estret", 12, 19, 1.0f, aleatori},  // 17 columns: 16 and one
+        {"estret", 12, 20, 1.0f, midpunts},
+        {"petit", 3, 3, 1.0f, aleatori},
+    };
+}
+
+}  // namespace
+
+// Runs `prova` once on every path that this build and processor have.
+void cadacami(const std::function<void()>& prova) {
+    Cami abans = camiescombrada();
+    for (Cami c : {Cami::portable, Cami::avx2, Cami::avx512}) {
+        if (!triarcami(c)) continue;
+        SCOPED_TRACE("path " + std::to_string(static_cast<int>(c)));
+        prova();
+    }
+    triarcami(abans);
+}
+
+TEST(Escombrada, RapidaIgualQueDirecta) {
+    cadacami([] {
+        for (const Cas& c : casos()) {
+            comparar(c, c.files * c.cols > 30000 ? 3 : 6);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
+    // The midpoint field must actually reach the fallback, or it tests
+    // nothing.
+    cadacami([] {
+        std::mt19937 rng(12345);
+        Cas c = {"midpunts", 30, 43, 1.0f, midpunts};
+        preparar(c, rng);
+        prepararescombrades();
+        Recompte abans = recompte;
+        escombradarapida();
+        EXPECT_GT(recompte.residus - abans.residus, 100);
+    });
+}
+
+TEST(Escombrada, DecisioDePropDelLlindar) {
+    // Sums just above and just below 0.001 (one interior point, d = 1: the
+    // first sweep's sum is |X|): the float sum in its order decides.
+    const float f001 = 0.001f;
+    for (float x : {f001, std::nextafter(f001, 0.0f), std::nextafter(f001, 1.0f), 0.00099f}) {
+        reiniciar(3, 3);
+        d = 1.0f;
+        X[2][2] = forc[2][2] = x;
+        contorn();
+        prepararescombrades();
+        Recompte abans = recompte;
+        EXPECT_EQ(escombradarapida(), x > 0.001) << x;
+        // The two floats next to 0.001 lie within the margin of the double
+        // sum, and only they.
+        bool prop = x == f001 || x == std::nextafter(f001, 0.0f);
+        EXPECT_EQ(recompte.sumes - abans.sumes, prop ? 1 : 0) << x;
+    }
+}
+
+namespace {
+
+// The solve with the straightforward sweep.
+bool solucioreferencia(FILE* out) {
+    comptador = 0;
+    interior([](int i, int j) { forc[i][j] = X[i][j]; });
+    contorn();
+    for (;;) {
+        float suma = escombrada();
+        comptador = comptador + 1;
+        if (comptador > MAXESCOMBRADES) {
+            std::fprintf(out, "El proces no convergeix\n\nfiles=%d, columnes=%d\n", files, cols);
+            std::fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(suma));
+            return false;
+        }
+        if (!(suma > 0.001)) return true;
+    }
+}
+
+std::string text(const std::function<bool(FILE*)>& solucio, bool* ok) {
+    char* buf = nullptr;
+    size_t mida = 0;
+    FILE* out = open_memstream(&buf, &mida);
+    *ok = solucio(out);
+    std::fclose(out);
+    std::string s(buf, mida);
+    std::free(buf);
+    return s;
+}
+
+}  // namespace
+
+TEST(Escombrada, SolucionsSenceresIguals) {
+    struct Solucio {
+        const char* nom;
+        int files, cols;
+        float d;
+        std::function<void()> omplir;
+    } solucions[] = {
+        {"exemple", 37, 73, 278000.0f,
+         [] {
+             FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
+             llegircapcalera(f);
+             d = espaiat(55600.0f, hdr[6]);
+             llegircamp(f, files, cols);
+             std::fclose(f);
+             forcament();
+         }},
+        {"no convergeix", 10, 20, 1.0f,
+         [] { interior([](int i, int j) { X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
+        {"nan", 12, 30, 100.0f,
+         [] {
+             interior([](int i, int j) { X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
+             X[5][9] = NAN_;
+         }},
+        {"infinit", 12, 30, 100.0f,
+         [] {
+             interior([](int i, int j) { X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
+             X[6][20] = INF;
+         }},
+    };
+    for (const Solucio& s : solucions) {
+        SCOPED_TRACE(s.nom);
+        reiniciar(s.files, s.cols);
+        d = s.d;
+        s.omplir();
+        std::memcpy(X0, X, sizeof X0);
+        bool okref, okrap;
+        std::string tref = text(solucioreferencia, &okref);
+        int cref = comptador;
+        std::memcpy(Xref, X, sizeof Xref);
+        std::memcpy(X, X0, sizeof X);
+        cadacami([&] {
+            std::memcpy(X, X0, sizeof X);
+            std::string trap = text([](FILE* out) { return relaxacio(out); }, &okrap);
+            EXPECT_EQ(okrap, okref);
+            EXPECT_EQ(comptador, cref);
+            EXPECT_EQ(trap, tref);
+            EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
+        });
+    }
+}
+
+TEST(Escombrada, PrevisionsSenceresIguals) {
+    // The program against its twin built with the straightforward sweep.
+    struct Previsio {
+        const char* nom;
+        std::string txt, respostes;
+    } previsions[] = {
+        {"exemple", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "1\n10\n1\ns\nn\n"},
+        {"exemple sense filtre", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "3\n6\n4\ns\ns\n"},
+    };
+    std::string bihemis = "40\n-50\n2.5\n25\n-30\n2.5\n";
+    for (int i = 1; i <= 25; i++)
+        for (int j = 1; j <= 40; j++)
+            bihemis += std::to_string(std::lround(5600 - 2.0 * std::abs(i - 13) * 9 +
+                                                  50 * std::sin(0.4 * j) * std::cos(0.3 * i))) + "\n";
+    std::string noconv = "20\n0\n5\n15\n20\n0.5\n";
+    for (int i = 0; i < 15; i++)
+        for (int j = 0; j < 20; j++) noconv += ((i + j) % 2 ? "6000\n" : "5000\n");
+    std::vector<Previsio> totes(std::begin(previsions), std::end(previsions));
+    totes.push_back({"dos hemisferis", bihemis, "2\n5\n1\nn\ns\ns\ns\n"});
+    totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n"});
+    for (const Previsio& p : totes) {
+        SCOPED_TRACE(p.nom);
+        std::string sortides[2], dades[2];
+        const char* programes[2] = {MORVASK_BIN, MORVASK_DIRECTE_BIN};
+        for (int k = 0; k < 2; k++) {
+            std::string dir = directoritemporal();
+            escriurefitxer(dir + "/morvask.txt", p.txt);
+            escriurefitxer(dir + "/morvask.ctl", llegirfitxer(EXEMPLES_DIR "/morvask.ctl"));
+            ASSERT_EQ(executar(dir, programes[k], p.respostes, &sortides[k], nullptr), 0);
+            dades[k] = llegirfitxer(dir + "/morvask.dat");
+        }
+        EXPECT_GT(dades[0].size(), 0u);
+        EXPECT_EQ(dades[0], dades[1]);
+        EXPECT_EQ(sortides[0], sortides[1]);
+    }
+}
