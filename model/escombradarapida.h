@@ -3,24 +3,30 @@
 // bit, computed mostly in double precision.
 //
 // Why it is exact:
-// - The residual chains six operations. In double (with a fused
-//   multiply-add for the last one) every operation errs by at most 2^-53 of
-//   its result, in extended precision by at most 2^-64, and the errors add
-//   up along the chain without amplification. So the two results differ by
-//   at most E = K (2^-53 + 2^-64), K the sum of the magnitudes of the
-//   intermediate results. When r - 3K 2^-53 and r + 3K 2^-53 (which covers
-//   E and the roundings of the two bounds themselves) round to the same
-//   float, the extended result rounds to it too; otherwise, and whenever a
-//   value is not finite, the point takes the extended evaluation.
-// - The new value X + resid / 4 is one operation on two floats: its
-//   correctly rounded float is what both the extended evaluation and a
-//   fused multiply-add (or double arithmetic) give. Non-finite results are
+// - The residual chains six operations on floats. In double every
+//   operation errs by at most 2^-53 of its result, in extended precision by
+//   at most 2^-64, and the errors add up along the chain without
+//   amplification (fused multiply-adds only remove roundings). So the two
+//   results differ by at most E = K (2^-53 + 2^-64), K the sum of the
+//   magnitudes of the intermediate results. When r - 3K 2^-53 and
+//   r + 3K 2^-53 (which covers E and the roundings of the two bounds
+//   themselves) round to the same float, the extended result, lying
+//   between them, rounds to it too. K is first bounded for a whole row from
+//   the largest magnitudes of X and forc on it (26M + 3 d2 F, see
+//   ecotafila); where that does not settle a point, by the point's own
+//   intermediate results; where neither does, or a value is not finite,
+//   the point takes the extended evaluation. Double never overflows or
+//   underflows here: products of floats stay within 1e-135 and 1e116.
+// - The new value X + resid / 4 is one operation on two floats: a fused
+//   multiply-add rounds the exact value once, and the extended evaluation
+//   (64-bit rounding, then 24-bit) gives the same correctly rounded float,
+//   as does double arithmetic on the portable path. Non-finite results are
 //   recomputed in extended precision, which also settles NaN signs.
-// - The sum of absolute residuals is accumulated in double, in any order.
-//   The float sum in column order differs from the exact sum by at most
-//   n 2^-24 of it (n points), the double sum by far less; only when the
-//   double sum lies within 2 n 2^-24 of 0.001 is the float sum formed, in
-//   its order.
+// - The sum of absolute residuals is accumulated in double and in float
+//   lanes, in any order. The float sum in column order differs from the
+//   exact sum by at most n 2^-24 of it (n points), the lane sums by far
+//   less; only when the computed sum lies within 2 n 2^-24 of 0.001 is the
+//   float sum formed, in its order. A NaN residual makes both sums NaN.
 #pragma once
 
 #include <cstdint>
