@@ -7,6 +7,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR := $(BUILD)/run
 DT ?= 15
+PROJ ?= latlon
 
 .PHONY: all build run plot netcdf test bench install clean
 
@@ -28,7 +29,7 @@ run: build
 
 plot:
 	@test -f $(RUNDIR)/morvask.dat || { echo "make plot: no results in $(RUNDIR); run 'make run' first" >&2; exit 1; }
-	tools/morvask-plot --dir $(RUNDIR) --dt $(DT)
+	tools/morvask-plot --dir $(RUNDIR) --dt $(DT) --proj $(PROJ)
 
 netcdf: build
 	@test -f $(RUNDIR)/morvask.dat || { echo "make netcdf: no results in $(RUNDIR); run 'make run' first" >&2; exit 1; }

@@ -1,7 +1,9 @@
 * morvask-plot.gs: one PNG map per time level of a morvask run.
 *
 * Run by morvask-plot in the run's directory:
-*   run morvask-plot.gs FRAMEDIR NRECORDS DTMIN
+*   run morvask-plot.gs FRAMEDIR NRECORDS DTMIN [PROJ]
+* PROJ is latlon (the default) or nps, a polar stereographic map of the
+* Northern Hemisphere.
 * It prints marker lines (MORVASK-PLOT ...) because the exit status of
 * GrADS says nothing about what happened.
 
@@ -9,6 +11,8 @@ function main(args)
   dir = subwrd(args, 1)
   n = subwrd(args, 2)
   dt = subwrd(args, 3)
+  proj = subwrd(args, 4)
+  if (proj = ''); proj = 'latlon'; endif
   if (dt = '')
     say 'MORVASK-PLOT ERROR usage: run morvask-plot.gs FRAMEDIR NRECORDS DTMIN'
     'quit'
@@ -66,6 +70,16 @@ function main(args)
 
   'set x 1 'nx
   'set y 1 'ny
+* Room under the map for the colour bar and its labels.
+  'set parea 0.8 10.2 1.4 7.7'
+  if (proj = 'nps')
+    'q dims'
+    line = sublin(result, 3)
+    lat1 = subwrd(line, 6)
+    'set mproj nps'
+    'set lon 0 360'
+    'set lat 'lat1' 90'
+  endif
   t = 1
   while (t <= n)
     'c'

@@ -38,8 +38,11 @@ TEST(Plot, UnMapaPerRegistreINoMes) {
     executamorvask(dir, "2\n3\n1\ns\nn\n");
     ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --dt 30 --out mapes", "", &sortida, nullptr), 0);
     EXPECT_NE(sortida.find("3 maps"), std::string::npos) << sortida;
-    for (int t = 0; t < 3; t++) {
-        std::string png = dir + "/mapes/frame000" + std::to_string(t) + ".png";
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --dt 30 --proj nps --out polar", "", nullptr, nullptr), 0);
+    std::vector<std::string> pngs;
+    for (int t = 0; t < 3; t++) pngs.push_back(dir + "/mapes/frame000" + std::to_string(t) + ".png");
+    pngs.push_back(dir + "/polar/frame0002.png");
+    for (const std::string& png : pngs) {
         EXPECT_EQ(midapng(png), std::make_pair(1200, 900)) << png;
         // The middle of the map is shaded, not white paper.
         std::string estat;
@@ -74,6 +77,7 @@ TEST(Plot, ErrorsClars) {
         {"--dt quinze", "--dt needs a positive number"},
         {"--dt", "--dt needs a value"},
         {"--colour", "unknown argument '--colour'"},
+        {"--proj mercator", "--proj is latlon or nps, not 'mercator'"},
     };
     for (auto& c : casos) {
         std::string errors;
