@@ -11,6 +11,10 @@
 // True when `ordre` (a command name or the path of a built tool) can be run.
 bool disponible(const std::string& ordre);
 
+// A built tool's path, or its name when the build left it out (no NetCDF
+// library), so that the messages below say which one is missing.
+#define EINA(cami, nom) (std::string(cami).empty() ? std::string(nom " (not built)") : std::string(cami))
+
 // CI installs every tool these tests need, so a missing one fails there; a
 // developer without it gets a skip that says what to install.
 #define NECESSITA(ordre, paquet)                                                       \

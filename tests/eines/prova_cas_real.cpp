@@ -23,7 +23,7 @@ double rms(const std::vector<double>& a, const std::vector<double>& b) {
 
 TEST(CasReal, PrevisioDe24HoresSobreLaMostraDeGrads) {
     NECESSITA("cdo", "cdo");
-    NECESSITA(MORVASK_IMPORT_BIN, "libnetcdf-dev (then rebuild)");
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)");
     std::ifstream mostra(MOSTRA);
     if (!mostra) {
         if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << MOSTRA << " is missing";

@@ -70,7 +70,7 @@ Resultat importa(const std::string& cdl, const std::string& arguments) {
 }
 
 #define NECESSITA_IMPORT()                                       \
-    NECESSITA(MORVASK_IMPORT_BIN, "libnetcdf-dev (then rebuild)"); \
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)"); \
     NECESSITA("ncgen", "netcdf-bin")
 
 TEST(Import, LatitudsDeNordASudIUnTempsTriat) {

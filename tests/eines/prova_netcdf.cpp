@@ -27,7 +27,7 @@ std::vector<double> valors(const std::string& dir, const std::string& fitxer, co
 }
 
 TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
-    NECESSITA(MORVASK_NETCDF_BIN, "libnetcdf-dev (then rebuild)");
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
     NECESSITA("ncdump", "netcdf-bin");
     std::string dir = directoritemporal();
     Malla m = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
@@ -70,7 +70,7 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
 }
 
 TEST(NetCDF, ErrorsClars) {
-    NECESSITA(MORVASK_NETCDF_BIN, "libnetcdf-dev (then rebuild)");
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
     std::string dir = directoritemporal();
     escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
     ASSERT_EQ(executamorvask(dir, "1\n3\n1\ns\nn\n"), 0);
