@@ -51,9 +51,11 @@ function main(args)
   endif
   lo = 60 * math_int(lo / 60)
   hi = 60 * (math_int(hi / 60) + 1)
+* At most about 20 colours; doubling keeps a blown-up run (heights of
+* -2147483648) from looping for ever.
   step = 60
   while ((hi - lo) / step > 20)
-    step = step + 60
+    step = step * 2
   endwhile
   nlev = math_int((hi - lo) / step)
   palette(nlev + 1)
