@@ -1,0 +1,51 @@
+// Helpers of the tests of the companion tools: the external programs they
+// need, the built tools, and runs of morvask on a field of the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// True when `ordre` (a command name or the path of a built tool) can be run.
+bool disponible(const std::string& ordre);
+
+// A built tool's path, or its name when the build left it out (no NetCDF
+// library), so that the messages below say which one is missing.
+#define EINA(cami, nom) (std::string(cami).empty() ? std::string(nom " (not built)") : std::string(cami))
+
+// CI installs every tool these tests need, so a missing one fails there; a
+// developer without it gets a skip that says what to install.
+#define NECESSITA(ordre, paquet)                                                       \
+    do {                                                                               \
+        if (!disponible(ordre)) {                                                      \
+            if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")         \
+                FAIL() << (ordre) << " is missing; CI must install " << (paquet);      \
+            GTEST_SKIP() << (ordre) << " is missing: install " << (paquet) << " to run this test"; \
+        }                                                                              \
+    } while (0)
+
+// A grid in the input format of morvask: header and heights, row by row.
+struct Malla {
+    int cols, files;
+    double lon0, dlon, lat0, dlat;
+    std::vector<double> z;  // files x cols
+    double& at(int i, int j) { return z[(i - 1) * cols + (j - 1)]; }
+};
+std::string textde(const Malla& m);
+Malla llegirmalla(const std::string& text);
+
+// The heights of the first record as the run means to write them: despiked
+// in reading order (a rise of more than 1000 m keeps the previous value)
+// and truncated toward zero to whole metres.
+std::vector<double> registreinicial(const Malla& m);
+
+// Runs morvask in `dir` (holding morvask.txt) with the example descriptor
+// template and the given answers; returns its exit status.
+int executamorvask(const std::string& dir, const std::string& respostes);
+
+// The records of morvask.dat in `dir` as GrADS reads them, through the
+// morvask.ctl beside it: prints and returns the SONDA marker lines of
+// tests/eines/sonda.gs for the given "T LON LAT" triples.
+std::vector<std::string> sondagrads(const std::string& dir, const std::string& punts);

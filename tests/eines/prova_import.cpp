@@ -1,0 +1,210 @@
+// morvask-import on small NetCDF files that the test writes with ncgen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "ajuda.h"
+#include "eines/eines.h"
+
+namespace {
+
+const double DECIMA = 0.051;  // morvask.txt holds tenths of a metre
+
+std::string llista(const std::vector<double>& v) {
+    std::ostringstream s;
+    s.precision(12);
+    for (size_t k = 0; k < v.size(); k++) s << (k ? ", " : "") << v[k];
+    return s.str();
+}
+
+std::vector<double> rang(double inici, double pas, int n) {
+    std::vector<double> v;
+    for (int k = 0; k < n; k++) v.push_back(inici + k * pas);
+    return v;
+}
+
+double altura(int t, double lat, double lon) { return 5000 + 10 * lat + lon / 10 + 100 * t + 0.25; }
+
+// A NetCDF file (as CDL) with z(time, lat, lon); `atributs` are extra
+// lines for z, `valor` gives z at (time, lat, lon).
+struct Fitxer {
+    std::vector<double> lats, lons;
+    int temps = 1;
+    std::string tipus = "float", atributs = "z:units = \"m\" ;";
+    std::function<double(int, double, double)> valor = altura;
+    Fitxer(std::vector<double> la, std::vector<double> lo, int t = 1) : lats(la), lons(lo), temps(t) {}
+    std::string cdl() const {
+        std::ostringstream s;
+        s.precision(12);
+        s << "netcdf f {\ndimensions:\n time = " << temps << " ;\n lat = " << lats.size()
+          << " ;\n lon = " << lons.size() << " ;\nvariables:\n double time(time) ;\n"
+          << "  time:units = \"hours since 2000-01-01\" ;\n double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
+          << " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n " << tipus << " z(time, lat, lon) ;\n  "
+          << atributs << "\ndata:\n time = " << llista(rang(0, 6, temps)) << " ;\n lat = " << llista(lats)
+          << " ;\n lon = " << llista(lons) << " ;\n z = ";
+        std::vector<double> z;
+        for (int t = 0; t < temps; t++)
+            for (double la : lats)
+                for (double lo : lons) z.push_back(valor(t, la, lo));
+        s << llista(z) << " ;\n}\n";
+        return s.str();
+    }
+};
+
+struct Resultat {
+    int estat;
+    std::string sortida, errors;
+    Malla malla;
+};
+
+Resultat importa(const std::string& cdl, const std::string& arguments) {
+    std::string dir = directoritemporal();
+    escriurefitxer(dir + "/f.cdl", cdl);
+    Resultat r;
+    EXPECT_EQ(executar(dir, "ncgen -o f.nc f.cdl", "", nullptr, &r.errors), 0) << r.errors;
+    r.estat = executar(dir, MORVASK_IMPORT_BIN " " + arguments + " f.nc", "", &r.sortida, &r.errors);
+    r.malla = llegirmalla(llegirfitxer(dir + "/morvask.txt"));
+    return r;
+}
+
+#define NECESSITA_IMPORT()                                       \
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)"); \
+    NECESSITA("ncgen", "netcdf-bin")
+
+TEST(Import, LatitudsDeNordASudIUnTempsTriat) {
+    NECESSITA_IMPORT();
+    Fitxer f(rang(60, -10, 5), rang(0, 10, 5), 3);
+    Resultat r = importa(f.cdl(), "--time 2");
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    Malla& m = r.malla;
+    EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
+              std::vector<double>({5, 0, 10, 5, 20, 10}));
+    ASSERT_EQ(m.z.size(), 25u);
+    for (int i = 1; i <= 5; i++)
+        for (int j = 1; j <= 5; j++)
+            EXPECT_NEAR(m.at(i, j), altura(2, 20 + 10 * (i - 1), 10 * (j - 1)), DECIMA) << i << " " << j;
+}
+
+TEST(Import, GeopotencialIValorsEmpaquetats) {
+    NECESSITA_IMPORT();
+    struct {
+        std::string tipus, atributs;
+        std::function<double(int, double, double)> valor;
+    } casos[] = {
+        {"float", "z:units = \"m2 s-2\" ;", [](int t, double la, double lo) { return 9.80665 * altura(t, la, lo); }},
+        {"float", "z:units = \"m**2 s**-2\" ;", [](int t, double la, double lo) { return 9.80665 * altura(t, la, lo); }},
+        // Stored as short with scale and offset, as reanalyses often are.
+        {"short", "z:units = \"gpm\" ; z:scale_factor = 0.25 ; z:add_offset = 5000. ;",
+         [](int t, double la, double lo) { return std::round((altura(t, la, lo) - 5000) / 0.25); }},
+    };
+    for (auto& c : casos) {
+        Fitxer f(rang(20, 10, 4), rang(0, 10, 3));
+        f.tipus = c.tipus;
+        f.atributs = c.atributs;
+        f.valor = c.valor;
+        Resultat r = importa(f.cdl(), "");
+        ASSERT_EQ(r.estat, 0) << c.atributs << ": " << r.errors;
+        ASSERT_EQ(r.malla.z.size(), 12u) << c.atributs;
+        EXPECT_NEAR(r.malla.at(4, 3), altura(0, 50, 20), DECIMA) << c.atributs;
+        EXPECT_NEAR(r.malla.at(1, 1), altura(0, 20, 0), DECIMA) << c.atributs;
+    }
+}
+
+TEST(Import, CaixaQueTravessaElMeridiaZero) {
+    NECESSITA_IMPORT();
+    Fitxer f(rang(0, 10, 10), rang(0, 10, 36));
+    Resultat r = importa(f.cdl(), "--lon -20,20 --lat 30,50");
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    Malla& m = r.malla;
+    EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
+              std::vector<double>({5, -20, 10, 3, 30, 10}));
+    ASSERT_EQ(m.z.size(), 15u);
+    double lons[] = {340, 350, 0, 10, 20};
+    for (int j = 1; j <= 5; j++) EXPECT_NEAR(m.at(2, j), altura(0, 40, lons[j - 1]), DECIMA) << j;
+}
+
+TEST(Import, MallaMassaGranRefusadaOAprimada) {
+    NECESSITA_IMPORT();
+    Fitxer f(rang(10, 5, 9), rang(0, 0.5, 720));
+    Resultat r = importa(f.cdl(), "");
+    EXPECT_EQ(r.estat, 1);
+    EXPECT_NE(r.errors.find("9 rows x 720 columns; morvask takes at most 199 x 199"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("--stride 4"), std::string::npos) << r.errors;
+    r = importa(f.cdl(), "--stride 4");
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    Malla& m = r.malla;
+    EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
+              std::vector<double>({180, 0, 2, 3, 10, 20}));
+    EXPECT_NEAR(m.at(3, 180), altura(0, 50, 358), DECIMA);
+}
+
+TEST(Import, ValorsQueFaltenRefusatsOOmplertsDelsVeins) {
+    NECESSITA_IMPORT();
+    Fitxer f(rang(20, 10, 5), rang(0, 10, 5));
+    f.atributs = "z:units = \"m\" ; z:_FillValue = -999.f ;";
+    f.valor = [](int t, double la, double lo) {
+        if ((la == 40 && lo == 20) || (la == 20 && lo == 0)) return -999.0;
+        return altura(t, la, lo);
+    };
+    Resultat r = importa(f.cdl(), "");
+    EXPECT_EQ(r.estat, 1);
+    EXPECT_NE(r.errors.find("2 missing values in the box; use --fill"), std::string::npos) << r.errors;
+    r = importa(f.cdl(), "--fill");
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    EXPECT_NE(r.sortida.find("filled 2 missing points from their neighbours"), std::string::npos) << r.sortida;
+    // The field is linear, so the mean of the eight neighbours is the
+    // missing value itself; the corner has three neighbours.
+    EXPECT_NEAR(r.malla.at(3, 3), altura(0, 40, 20), DECIMA);
+    EXPECT_NEAR(r.malla.at(1, 1), (altura(0, 30, 0) + altura(0, 20, 10) + altura(0, 30, 10)) / 3, DECIMA);
+}
+
+TEST(Import, ErrorsClars) {
+    NECESSITA_IMPORT();
+    Fitxer bo(rang(20, 10, 4), rang(0, 10, 4), 2);
+    Fitxer senseunitats = bo, kelvin = bo;
+    senseunitats.atributs = "z:long_name = \"height\" ;";
+    kelvin.atributs = "z:units = \"K\" ;";
+    std::string dos = bo.cdl();
+    dos.replace(dos.find("data:"), 5, " float t(time, lat, lon) ;\ndata:");
+    std::string nivells =
+        "netcdf f {\ndimensions:\n lev = 2 ;\n lat = 3 ;\n lon = 3 ;\nvariables:\n double lev(lev) ;\n"
+        " double lat(lat) ;\n double lon(lon) ;\n float z(lev, lat, lon) ;\n z:units = \"m\" ;\ndata:\n"
+        " lev = 500, 700 ;\n lat = 0, 1, 2 ;\n lon = 0, 1, 2 ;\n}\n";
+    struct {
+        std::string cdl, arguments, missatge;
+    } casos[] = {
+        {dos, "", "several variables in f.nc, choose one with --var: z t"},
+        {dos, "--var geo", "no variable geo in f.nc"},
+        {bo.cdl(), "--var lat", "variable lat does not have latitude and longitude"},
+        {nivells, "", "z has 2 values along lev: select one first"},
+        {senseunitats.cdl(), "", "z has no units attribute: say --units m"},
+        {kelvin.cdl(), "", "z has units 'K'"},
+        {bo.cdl(), "--time 2", "--time 2 is past the end: f.nc has 2 times, 0 to 1"},
+        {bo.cdl(), "--time -1", "--time needs a whole number of at least 0"},
+        {bo.cdl(), "--stride 0", "--stride needs a whole number of at least 1"},
+        {bo.cdl(), "--lat 50,20", "--lat needs SOUTH,NORTH"},
+        {bo.cdl(), "--lon 10", "--lon needs WEST,EAST"},
+        {bo.cdl(), "--lat 70,80", "no latitudes of the file lies in the box"},
+        {bo.cdl(), "--lat 20,30", "the grid would be 2 rows x 4 columns; morvask needs at least 3 x 3"},
+        {bo.cdl(), "--colour", "unknown or incomplete option '--colour'"},
+        {bo.cdl(), "f.nc", "only one input file"},
+        {bo.cdl(), "--time first", "--time needs a whole number of at least 0, not 'first'"},
+    };
+    for (auto& c : casos) {
+        Resultat r = importa(c.cdl, c.arguments);
+        EXPECT_EQ(r.estat, 1) << c.arguments;
+        EXPECT_NE(r.errors.find(c.missatge), std::string::npos) << c.arguments << ": " << r.errors;
+    }
+    std::string dir = directoritemporal(), errors, ajuda;
+    escriurefitxer(dir + "/text.nc", "not a NetCDF file\n");
+    EXPECT_EQ(executar(dir, MORVASK_IMPORT_BIN " text.nc", "", nullptr, &errors), 1);
+    EXPECT_NE(errors.find("cannot open text.nc"), std::string::npos) << errors;
+    EXPECT_EQ(executar(dir, MORVASK_IMPORT_BIN, "", nullptr, &errors), 1);
+    EXPECT_NE(errors.find("no input file given"), std::string::npos) << errors;
+    EXPECT_EQ(executar(dir, MORVASK_IMPORT_BIN " --help", "", &ajuda, nullptr), 0);
+    EXPECT_NE(ajuda.find("Usage: morvask-import"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// morvask-netcdf: the file read back with the NetCDF utilities.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ajuda.h"
+#include "eines/eines.h"
+
+namespace {
+
+// The values of one variable as ncdump prints them.
+std::vector<double> valors(const std::string& dir, const std::string& fitxer, const std::string& var) {
+    std::string sortida;
+    executar(dir, "ncdump -v " + var + " " + fitxer, "", &sortida, nullptr);
+    size_t k = sortida.find("data:");
+    k = sortida.find("\n " + var + " =", k);
+    std::vector<double> v;
+    if (k == std::string::npos) return v;
+    std::string dades = sortida.substr(sortida.find('=', k) + 1);
+    dades = dades.substr(0, dades.find(';'));
+    for (char& c : dades)
+        if (c == ',') c = ' ';
+    std::istringstream s(dades);
+    double x;
+    while (s >> x) v.push_back(x);
+    return v;
+}
+
+TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    NECESSITA("ncdump", "netcdf-bin");
+    std::string dir = directoritemporal();
+    Malla m = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    for (double& v : m.z) v += 0.6;
+    escriurefitxer(dir + "/morvask.txt", textde(m));
+    ASSERT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);  // 30 minutes, 3 levels
+    std::string sortida;
+    ASSERT_EQ(executar(dir, MORVASK_NETCDF_BIN " --dt 30 z.nc", "", &sortida, nullptr), 0);
+    EXPECT_EQ(sortida, "z.nc: 3 time levels of 37 x 73, every 30 minutes\n");
+
+    std::string capcalera;
+    ASSERT_EQ(executar(dir, "ncdump -h z.nc", "", &capcalera, nullptr), 0);
+    for (const char* s : {"time = 3 ;", "lat = 37 ;", "lon = 73 ;", "float z(time, lat, lon) ;",
+                          "z:units = \"m\" ;", "z:long_name = \"500 hPa geopotential height\" ;",
+                          "z:standard_name = \"geopotential_height\" ;", "lat:units = \"degrees_north\" ;",
+                          "lon:units = \"degrees_east\" ;",
+                          "time:units = \"minutes since 2001-03-12 12:00:00\" ;", ":Conventions = \"CF-1.8\" ;",
+                          ":title = \"forecast\" ;"})
+        EXPECT_NE(capcalera.find(s), std::string::npos) << s << "\n" << capcalera;
+    // The run ends the descriptor's lines in CR LF; none may reach an attribute.
+    EXPECT_EQ(capcalera.find('\r'), std::string::npos);
+    EXPECT_EQ(capcalera.find("\\r"), std::string::npos);
+
+    EXPECT_EQ(valors(dir, "z.nc", "time"), (std::vector<double>{0, 30, 60}));
+    std::vector<double> lat = valors(dir, "z.nc", "lat"), lon = valors(dir, "z.nc", "lon");
+    ASSERT_EQ(lat.size(), 37u);
+    ASSERT_EQ(lon.size(), 73u);
+    EXPECT_EQ(lat[0], 0);
+    EXPECT_EQ(lat[36], 90);
+    EXPECT_EQ(lon[0], -90);
+    EXPECT_EQ(lon[32], -10);
+    std::vector<double> z = valors(dir, "z.nc", "z");
+    ASSERT_EQ(z.size(), 3u * 37 * 73);
+    // The first time is the analysis as the run writes it; the others are
+    // the run's own records.
+    EXPECT_EQ(std::vector<double>(z.begin(), z.begin() + 37 * 73), registreinicial(m));
+    std::vector<float> dades = floatsde(llegirfitxer(dir + "/morvask.dat"));
+    EXPECT_EQ(std::vector<double>(z.begin() + 37 * 73, z.end()),
+              std::vector<double>(dades.begin() + 37 * 73, dades.end()));
+}
+
+TEST(NetCDF, ErrorsClars) {
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    std::string dir = directoritemporal();
+    escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    ASSERT_EQ(executamorvask(dir, "1\n3\n1\ns\nn\n"), 0);
+    escriurefitxer(dir + "/curt.dat", llegirfitxer(dir + "/morvask.dat").substr(0, 4 * 37 * 73 + 4));
+    escriurefitxer(dir + "/buit.dat", "");
+    escriurefitxer(dir + "/res.ctl", "DSET ^morvask.dat\nTITLE no grid here\n");
+    struct {
+        std::string arguments, missatge;
+    } casos[] = {
+        {"", "no output file given"},
+        {"a.nc b.nc", "only one output file"},
+        {"--dt 0 a.nc", "--dt needs a positive number of minutes, not '0'"},
+        {"--dt a.nc", "--dt needs a positive number of minutes, not 'a.nc'"},
+        {"--bogus a.nc", "unknown or incomplete option '--bogus'"},
+        {"--ctl absent.ctl a.nc", "cannot open descriptor absent.ctl"},
+        {"--ctl res.ctl a.nc", "res.ctl has no XDEF and YDEF lines"},
+        {"--dat absent.dat a.nc", "cannot open data file absent.dat"},
+        {"--dat curt.dat a.nc", "curt.dat holds 10808 bytes, not a whole number of 37 x 73 records"},
+        {"--dat buit.dat a.nc", "buit.dat is empty"},
+        {"/nonexistent/a.nc", "cannot create /nonexistent/a.nc"},
+    };
+    for (auto& c : casos) {
+        std::string errors;
+        EXPECT_EQ(executar(dir, MORVASK_NETCDF_BIN " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << c.arguments << ": " << errors;
+    }
+    std::string ajuda;
+    EXPECT_EQ(executar(dir, MORVASK_NETCDF_BIN " --help", "", &ajuda, nullptr), 0);
+    EXPECT_NE(ajuda.find("Usage: morvask-netcdf"), std::string::npos);
+}
+
+}  // namespace

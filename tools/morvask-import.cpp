@@ -1,0 +1,348 @@
+// morvask-import: writes morvask.txt, the run's input field, from a NetCDF
+// file of 500 hPa heights or geopotential (a reanalysis, a model run, an
+// analysis converted with CDO).
+//
+// The program's grid is regular, south to north or north to south as the
+// header says, at most 199 x 199 points, and every point needs a height, so
+// the box is cut out here, latitudes are put in ascending order, and
+// missing values are either refused or filled on request.
+#include <netcdf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* AJUDA =
+    "Usage: morvask-import [options] INPUT.nc\n"
+    "\n"
+    "Writes morvask.txt (the input of morvask) from a NetCDF file of 500 hPa\n"
+    "geopotential height (m) or geopotential (m2 s-2, divided by 9.80665).\n"
+    "The variable must have latitude and longitude as its last two\n"
+    "dimensions; a time dimension is indexed with --time, any other\n"
+    "dimension must have a single value (select the 500 hPa level first,\n"
+    "e.g. with cdo sellevel,500).\n"
+    "\n"
+    "Options:\n"
+    "  --var NAME     variable to read (default: the only one on lat and lon)\n"
+    "  --time N       time index, from 0 (default: 0)\n"
+    "  --lat S,N      latitude box in degrees (default: all)\n"
+    "  --lon W,E      longitude box in degrees, may cross 0 or 180 (default: all)\n"
+    "  --stride K     keep every K-th point along both axes (default: 1)\n"
+    "  --fill         fill missing values from their neighbours\n"
+    "  --units U      units of the variable when the file does not say\n"
+    "  -o FILE        output file (default: morvask.txt)\n"
+    "  --help         show this text\n"
+    "\n"
+    "morvask takes at most 199 x 199 points: use a smaller box or --stride.\n";
+
+const int MAXIM = 199;
+const double GRAVETAT = 9.80665;  // m s-2, the standard gravity of geopotential
+
+[[noreturn]] void error(const std::string& missatge) {
+    std::fprintf(stderr, "morvask-import: %s\n", missatge.c_str());
+    std::exit(1);
+}
+
+void nc(int estat, const std::string& que) {
+    if (estat != NC_NOERR) error(que + ": " + nc_strerror(estat));
+}
+
+std::string atribut(int f, int v, const char* nom) {
+    size_t n;
+    nc_type tipus;
+    if (nc_inq_att(f, v, nom, &tipus, &n) != NC_NOERR || tipus != NC_CHAR) return "";
+    std::string s(n, '\0');
+    nc(nc_get_att_text(f, v, nom, &s[0]), nom);
+    return s.c_str();  // drop trailing NULs some writers store
+}
+
+bool numeric(int f, int v, const char* nom, double* valor) {
+    return nc_get_att_double(f, v, nom, valor) == NC_NOERR;
+}
+
+std::string minuscules(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+// Which kind of axis a dimension is, by its coordinate variable.
+enum Eix { ALTRE, LAT, LON, TEMPS };
+
+Eix eixde(int f, int dim) {
+    char nom[NC_MAX_NAME + 1];
+    nc(nc_inq_dimname(f, dim, nom), "dimension");
+    std::string n = minuscules(nom), u;
+    int v;
+    if (nc_inq_varid(f, nom, &v) == NC_NOERR) u = minuscules(atribut(f, v, "units"));
+    if (u.rfind("degrees_north", 0) == 0 || u.rfind("degree_north", 0) == 0 || u == "degrees_n" ||
+        n == "lat" || n == "latitude")
+        return LAT;
+    if (u.rfind("degrees_east", 0) == 0 || u.rfind("degree_east", 0) == 0 || u == "degrees_e" ||
+        n == "lon" || n == "longitude")
+        return LON;
+    if (u.find("since") != std::string::npos || n == "time" || n == "t") return TEMPS;
+    return ALTRE;
+}
+
+std::vector<double> coordenades(int f, int dim) {
+    char nom[NC_MAX_NAME + 1];
+    size_t n;
+    nc(nc_inq_dim(f, dim, nom, &n), "dimension");
+    int v;
+    if (nc_inq_varid(f, nom, &v) != NC_NOERR) error(std::string("no coordinate variable for dimension ") + nom);
+    std::vector<double> c(n);
+    nc(nc_get_var_double(f, v, c.data()), nom);
+    return c;
+}
+
+bool parell(const char* s, double* a, double* b) {
+    char* fi;
+    *a = std::strtod(s, &fi);
+    if (fi == s || *fi != ',') return false;
+    const char* s2 = fi + 1;
+    *b = std::strtod(s2, &fi);
+    return fi != s2 && *fi == '\0';
+}
+
+long enter(const std::string& opcio, const char* s, long minim) {
+    char* fi;
+    long n = std::strtol(s, &fi, 10);
+    if (fi == s || *fi || n < minim)
+        error(opcio + " needs a whole number of at least " + std::to_string(minim) + ", not '" + s + "'");
+    return n;
+}
+
+// Indices of the regular axis `c` that lie in [a, b] (after stride), in
+// increasing coordinate; sets the first coordinate and the step.
+std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, bool circular, long pas,
+                             const char* nom, double* inici, double* increment) {
+    std::vector<std::pair<double, size_t>> dins;
+    for (size_t k = 0; k < c.size(); k++) {
+        double x = c[k];
+        if (circular) {
+            // Longitudes wrap: bring each into [a, a + 360).
+            x = a + std::fmod(std::fmod(x - a, 360.0) + 360.0, 360.0);
+            if (x >= a + 360.0 - 1e-9) x -= 360.0;
+        }
+        if (x >= a - 1e-6 && x <= b + 1e-6) dins.push_back({x, k});
+    }
+    std::sort(dins.begin(), dins.end());
+    std::vector<size_t> tria;
+    std::vector<double> x;
+    for (size_t k = 0; k < dins.size(); k += pas) {
+        tria.push_back(dins[k].second);
+        x.push_back(dins[k].first);
+    }
+    if (tria.empty()) error(std::string("no ") + nom + " of the file lies in the box asked for");
+    *inici = x[0];
+    *increment = x.size() > 1 ? x[1] - x[0] : 1.0;
+    for (size_t k = 1; k < x.size(); k++)
+        if (std::fabs(x[k] - x[k - 1] - *increment) > 1e-3 * std::fabs(*increment))
+            error(std::string("the ") + nom + " are not evenly spaced: morvask needs a regular grid");
+    return tria;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string entrada, sortida = "morvask.txt", nomvar, unitatsdonades;
+    long temps = 0, pas = 1;
+    bool omplir = false, caixalat = false, caixalon = false;
+    double s = 0, n = 0, w = 0, e = 0;
+    for (int k = 1; k < argc; k++) {
+        std::string a = argv[k];
+        bool valor = k + 1 < argc;
+        if (a == "--help" || a == "-h") {
+            std::fputs(AJUDA, stdout);
+            return 0;
+        } else if (a == "--fill") {
+            omplir = true;
+        } else if (a == "--var" && valor) {
+            nomvar = argv[++k];
+        } else if (a == "--units" && valor) {
+            unitatsdonades = argv[++k];
+        } else if (a == "-o" && valor) {
+            sortida = argv[++k];
+        } else if (a == "--time" && valor) {
+            temps = enter(a, argv[++k], 0);
+        } else if (a == "--stride" && valor) {
+            pas = enter(a, argv[++k], 1);
+        } else if (a == "--lat" && valor) {
+            if (!parell(argv[++k], &s, &n) || s > n || s < -90 || n > 90)
+                error("--lat needs SOUTH,NORTH in degrees, south first, e.g. --lat 20,80");
+            caixalat = true;
+        } else if (a == "--lon" && valor) {
+            if (!parell(argv[++k], &w, &e)) error("--lon needs WEST,EAST in degrees, e.g. --lon -60,40");
+            if (e < w) e += 360;  // a box that crosses the date line, e.g. 150,-120
+            caixalon = true;
+        } else if (!a.empty() && a[0] == '-') {
+            error("unknown or incomplete option '" + a + "' (see --help)");
+        } else if (entrada.empty()) {
+            entrada = a;
+        } else {
+            error("only one input file, please (see --help)");
+        }
+    }
+    if (entrada.empty()) error("no input file given (see --help)");
+
+    int f;
+    nc(nc_open(entrada.c_str(), NC_NOWRITE, &f), "cannot open " + entrada);
+
+    // The variable: the one named, or the only one with latitude and
+    // longitude as its last two dimensions.
+    int var = -1, nvars;
+    nc(nc_inq_nvars(f, &nvars), "variables");
+    std::vector<std::string> candidats;
+    for (int v = 0; v < nvars; v++) {
+        char nom[NC_MAX_NAME + 1];
+        int ndims, dims[NC_MAX_VAR_DIMS];
+        nc(nc_inq_var(f, v, nom, nullptr, &ndims, dims, nullptr), "variable");
+        bool enmalla = ndims >= 2 && eixde(f, dims[ndims - 2]) == LAT && eixde(f, dims[ndims - 1]) == LON;
+        if (!nomvar.empty() && nomvar == nom) {
+            if (!enmalla) error("variable " + nomvar + " does not have latitude and longitude as its last two dimensions");
+            var = v;
+        } else if (nomvar.empty() && enmalla) {
+            candidats.push_back(nom);
+            var = v;
+        }
+    }
+    if (!nomvar.empty() && var < 0) error("no variable " + nomvar + " in " + entrada);
+    if (nomvar.empty()) {
+        if (candidats.empty()) error("no variable on latitude and longitude in " + entrada);
+        if (candidats.size() > 1) {
+            std::string llista;
+            for (auto& c : candidats) llista += " " + c;
+            error("several variables in " + entrada + ", choose one with --var:" + llista);
+        }
+        nomvar = candidats[0];
+    }
+
+    int ndims, dims[NC_MAX_VAR_DIMS];
+    nc(nc_inq_var(f, var, nullptr, nullptr, &ndims, dims, nullptr), nomvar);
+    std::vector<size_t> inici(ndims, 0), compte(ndims, 1);
+    for (int d = 0; d < ndims - 2; d++) {
+        char nom[NC_MAX_NAME + 1];
+        size_t mida;
+        nc(nc_inq_dim(f, dims[d], nom, &mida), "dimension");
+        if (eixde(f, dims[d]) == TEMPS) {
+            if (static_cast<size_t>(temps) >= mida)
+                error("--time " + std::to_string(temps) + " is past the end: " + entrada + " has " +
+                      std::to_string(mida) + " times, 0 to " + std::to_string(mida - 1));
+            inici[d] = temps;
+        } else if (mida != 1) {
+            error(nomvar + " has " + std::to_string(mida) + " values along " + nom +
+                  ": select one first (e.g. cdo sellevel,500)");
+        }
+    }
+    std::vector<double> lats = coordenades(f, dims[ndims - 2]), lons = coordenades(f, dims[ndims - 1]);
+    compte[ndims - 2] = lats.size();
+    compte[ndims - 1] = lons.size();
+    std::vector<double> camp(lats.size() * lons.size());
+    nc(nc_get_vara_double(f, var, inici.data(), compte.data(), camp.data()), "cannot read " + nomvar);
+
+    // Missing values are compared in the variable's own stored value,
+    // before any unpacking.
+    std::vector<double> buits;
+    double x;
+    if (numeric(f, var, "_FillValue", &x)) buits.push_back(x);
+    if (numeric(f, var, "missing_value", &x)) buits.push_back(x);
+    double escala = 1, desplacament = 0;
+    numeric(f, var, "scale_factor", &escala);
+    numeric(f, var, "add_offset", &desplacament);
+
+    std::string unitats = unitatsdonades.empty() ? atribut(f, var, "units") : unitatsdonades;
+    std::string u = minuscules(unitats);
+    for (char& c : u)
+        if (c == '*' || c == '^' || c == '/' || c == '.') c = ' ';
+    u.erase(std::remove(u.begin(), u.end(), ' '), u.end());
+    double divisor;
+    if (u == "m2s-2" || u == "m2s2") {
+        divisor = GRAVETAT;
+    } else if (u == "m" || u == "gpm" || u == "meters" || u == "metres" || u == "meter" || u == "metre" ||
+               u == "geopotentialmeters" || u == "gpmeters") {
+        divisor = 1;
+    } else if (unitats.empty()) {
+        error(nomvar + " has no units attribute: say --units m (heights) or --units m2/s2 (geopotential)");
+    } else {
+        error(nomvar + " has units '" + unitats + "': morvask-import knows heights in m and geopotential in m2 s-2");
+    }
+    nc_close(f);
+
+    double lat0, dlat, lon0, dlon;
+    std::vector<size_t> files = seleccio(lats, caixalat ? s : -90, caixalat ? n : 90, false, pas, "latitudes", &lat0, &dlat);
+    double w0 = lons.empty() ? 0 : *std::min_element(lons.begin(), lons.end());
+    std::vector<size_t> cols = seleccio(lons, caixalon ? w : w0, caixalon ? e : w0 + 360, true, pas, "longitudes", &lon0, &dlon);
+    if (!caixalon && cols.size() * dlon > 360 + 1e-6) cols.pop_back();  // a duplicated wrap-around column
+    if (files.size() > MAXIM || cols.size() > MAXIM)
+        error("the grid would be " + std::to_string(files.size()) + " rows x " + std::to_string(cols.size()) +
+              " columns; morvask takes at most 199 x 199: use a smaller --lat/--lon box or --stride " +
+              std::to_string(std::max((files.size() + MAXIM - 1) / MAXIM, (cols.size() + MAXIM - 1) / MAXIM)));
+    if (files.size() < 3 || cols.size() < 3)
+        error("the grid would be " + std::to_string(files.size()) + " rows x " + std::to_string(cols.size()) +
+              " columns; morvask needs at least 3 x 3");
+
+    size_t nf = files.size(), nc_ = cols.size();
+    std::vector<double> z(nf * nc_);
+    std::vector<bool> buit(nf * nc_);
+    size_t nbuits = 0;
+    for (size_t i = 0; i < nf; i++)
+        for (size_t j = 0; j < nc_; j++) {
+            double v = camp[files[i] * lons.size() + cols[j]];
+            bool b = std::isnan(v);
+            for (double m : buits) b = b || v == m || static_cast<float>(v) == static_cast<float>(m);
+            buit[i * nc_ + j] = b;
+            nbuits += b;
+            z[i * nc_ + j] = (v * escala + desplacament) / divisor;
+        }
+    if (nbuits == nf * nc_) error("every point of the box is missing");
+    if (nbuits && !omplir)
+        error(std::to_string(nbuits) + " missing values in the box; use --fill to fill them from their neighbours");
+    if (nbuits) {
+        // Each pass fills the missing points that touch a known one with the
+        // mean of their known neighbours, so holes close from their edges.
+        size_t omplerts = 0;
+        while (omplerts < nbuits) {
+            std::vector<bool> nou = buit;
+            std::vector<double> znou = z;
+            for (size_t i = 0; i < nf; i++)
+                for (size_t j = 0; j < nc_; j++) {
+                    if (!buit[i * nc_ + j]) continue;
+                    double suma = 0;
+                    int k = 0;
+                    for (int di = -1; di <= 1; di++)
+                        for (int dj = -1; dj <= 1; dj++) {
+                            long ii = static_cast<long>(i) + di, jj = static_cast<long>(j) + dj;
+                            if (ii < 0 || jj < 0 || ii >= static_cast<long>(nf) || jj >= static_cast<long>(nc_)) continue;
+                            if (buit[ii * nc_ + jj]) continue;
+                            suma += z[ii * nc_ + jj];
+                            k++;
+                        }
+                    if (k) {
+                        znou[i * nc_ + j] = suma / k;
+                        nou[i * nc_ + j] = false;
+                        omplerts++;
+                    }
+                }
+            buit = nou;
+            z = znou;
+        }
+        std::printf("filled %zu missing points from their neighbours\n", omplerts);
+    }
+
+    FILE* sortidaf = std::fopen(sortida.c_str(), "w");
+    if (!sortidaf) error("cannot write " + sortida);
+    std::fprintf(sortidaf, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
+    for (double v : z) std::fprintf(sortidaf, "%.1f\n", v);
+    if (std::fclose(sortidaf) != 0) error("cannot write " + sortida);
+    std::printf("%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(), nomvar.c_str(), nf,
+                lat0, dlat, nc_, lon0, dlon);
+    return 0;
+}
