@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
             double s = std::sin(2.0 * lat * rad);
             double ona = 110.0 * s * s * std::cos(4.0 * (lon + 55.0) * rad);
             double dy = lat - 40.0, dxl = (lon + 10.0) * std::cos(40.0 * rad);
-            double baixa = -220.0 * std::exp(-(dy * dy + dxl * dxl) / (2.0 * 5.0 * 5.0));
+            double baixa = -320.0 * std::exp(-(dy * dy + dxl * dxl) / (2.0 * 5.0 * 5.0));
             std::fprintf(out, "%ld\n", std::lround(zonal + ona + baixa));
         }
     }
