@@ -30,37 +30,6 @@ int errorescriptura() {
     return error("no s'ha pogut escriure al fitxer morvask.dat (disc ple o sense permis?)");
 }
 
-// Checks the header and every height before anything is written to the
-// descriptor or asked of the user, so that a run that cannot start says so
-// at once.
-bool comprovarentrada(FILE* entrada, char* missatge, size_t mida) {
-    Lectura l = llegircapcalera(entrada);
-    if (l.llegits < 6) {
-        std::snprintf(missatge, mida,
-                      l.final ? "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)"
-                              : "el valor %d de la capcalera de morvask.txt no es un nombre",
-                      l.llegits + 1);
-        return false;
-    }
-    if (cols < 1 || cols > MAXPUNTS || files < 1 || files > MAXPUNTS) {
-        std::snprintf(missatge, mida,
-                      "la capcalera de morvask.txt dona %d columnes i %d files; "
-                      "totes dues han de ser entre 1 i %d",
-                      cols, files, MAXPUNTS);
-        return false;
-    }
-    int n = files * cols;
-    l = comprovarvalors(entrada, n);
-    if (l.llegits < n) {
-        std::snprintf(missatge, mida,
-                      l.final ? "morvask.txt s'acaba abans del valor %d de %d"
-                              : "el valor %d de %d de morvask.txt no es un nombre",
-                      6 + l.llegits + 1, 6 + n);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int executa() {
