@@ -1,5 +1,7 @@
 #include "driver/execucio.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "driver/consola.h"
@@ -26,6 +28,20 @@ int error(const char* missatge) {
     return 1;
 }
 
+// A device, a pipe or a directory in place of the input or the descriptor
+// can be read without end (the descriptor's line feeds are searched for to
+// its end) or not positioned (the input is checked, then read again), so it
+// is refused before anything is read from it.
+bool fitxernormal(FILE* f) {
+#ifdef _WIN32
+    struct _stat st;
+    return _fstat(_fileno(f), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
 int errorescriptura() {
     return error("no s'ha pogut escriure al fitxer morvask.dat (disc ple o sense permis?)");
 }
@@ -37,8 +53,10 @@ int executa() {
     if (!dades) return error("no es pot crear el fitxer morvask.dat");
     FILE* entrada = std::fopen(ENTRADA, "r");
     if (!entrada) return error("no es pot obrir el fitxer morvask.txt per llegir-lo");
+    if (!fitxernormal(entrada)) return error("morvask.txt no es un fitxer normal");
     FILE* descriptor = std::fopen(DESCRIPTOR, "rb+");
     if (!descriptor) return error("no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi");
+    if (!fitxernormal(descriptor)) return error("morvask.ctl no es un fitxer normal; no s'ha modificat");
 
     g = 9.81f;
     d = 55600.0f;
