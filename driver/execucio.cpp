@@ -1,5 +1,7 @@
 #include "driver/execucio.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "driver/consola.h"
@@ -26,39 +28,22 @@ int error(const char* missatge) {
     return 1;
 }
 
-int errorescriptura() {
-    return error("no s'ha pogut escriure al fitxer morvask.dat (disc ple o sense permis?)");
+// A device, a pipe or a directory in place of the input or the descriptor
+// can be read without end (the descriptor's line feeds are searched for to
+// its end) or not positioned (the input is checked, then read again), so it
+// is refused before anything is read from it.
+bool fitxernormal(FILE* f) {
+#ifdef _WIN32
+    struct _stat st;
+    return _fstat(_fileno(f), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+#endif
 }
 
-// Checks the header and every height before anything is written to the
-// descriptor or asked of the user, so that a run that cannot start says so
-// at once.
-bool comprovarentrada(FILE* entrada, char* missatge, size_t mida) {
-    Lectura l = llegircapcalera(entrada);
-    if (l.llegits < 6) {
-        std::snprintf(missatge, mida,
-                      l.final ? "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)"
-                              : "el valor %d de la capcalera de morvask.txt no es un nombre",
-                      l.llegits + 1);
-        return false;
-    }
-    if (cols < 1 || cols > MAXPUNTS || files < 1 || files > MAXPUNTS) {
-        std::snprintf(missatge, mida,
-                      "la capcalera de morvask.txt dona %d columnes i %d files; "
-                      "totes dues han de ser entre 1 i %d",
-                      cols, files, MAXPUNTS);
-        return false;
-    }
-    int n = files * cols;
-    l = comprovarvalors(entrada, n);
-    if (l.llegits < n) {
-        std::snprintf(missatge, mida,
-                      l.final ? "morvask.txt s'acaba abans del valor %d de %d"
-                              : "el valor %d de %d de morvask.txt no es un nombre",
-                      6 + l.llegits + 1, 6 + n);
-        return false;
-    }
-    return true;
+int errorescriptura() {
+    return error("no s'ha pogut escriure al fitxer morvask.dat (disc ple o sense permis?)");
 }
 
 }  // namespace
@@ -68,8 +53,10 @@ int executa() {
     if (!dades) return error("no es pot crear el fitxer morvask.dat");
     FILE* entrada = std::fopen(ENTRADA, "r");
     if (!entrada) return error("no es pot obrir el fitxer morvask.txt per llegir-lo");
+    if (!fitxernormal(entrada)) return error("morvask.txt no es un fitxer normal");
     FILE* descriptor = std::fopen(DESCRIPTOR, "rb+");
     if (!descriptor) return error("no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi");
+    if (!fitxernormal(descriptor)) return error("morvask.ctl no es un fitxer normal; no s'ha modificat");
 
     g = 9.81f;
     d = 55600.0f;

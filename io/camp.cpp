@@ -33,6 +33,34 @@ Lectura comprovarvalors(FILE* in, int n) {
     return l;
 }
 
+bool comprovarentrada(FILE* entrada, char* missatge, size_t mida) {
+    Lectura l = llegircapcalera(entrada);
+    if (l.llegits < 6) {
+        std::snprintf(missatge, mida,
+                      l.final ? "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)"
+                              : "el valor %d de la capcalera de morvask.txt no es un nombre",
+                      l.llegits + 1);
+        return false;
+    }
+    if (cols < 1 || cols > MAXPUNTS || files < 1 || files > MAXPUNTS) {
+        std::snprintf(missatge, mida,
+                      "la capcalera de morvask.txt dona %d columnes i %d files; "
+                      "totes dues han de ser entre 1 i %d",
+                      cols, files, MAXPUNTS);
+        return false;
+    }
+    int n = files * cols;
+    l = comprovarvalors(entrada, n);
+    if (l.llegits < n) {
+        std::snprintf(missatge, mida,
+                      l.final ? "morvask.txt s'acaba abans del valor %d de %d"
+                              : "el valor %d de %d de morvask.txt no es un nombre",
+                      6 + l.llegits + 1, 6 + n);
+        return false;
+    }
+    return true;
+}
+
 void despuntar(float* buf, int n) {
     const float salt = 1000.0f;
     for (int k = 2; k <= n; k++)

@@ -2,6 +2,7 @@
 // heights row by row, numbers separated by white space.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Outcome of reading a run of numbers: how many were read, and whether the
@@ -19,6 +20,13 @@ Lectura llegircapcalera(FILE* in);
 
 // Tries to read n numbers from the current position and goes back to it.
 Lectura comprovarvalors(FILE* in, int n);
+
+// Checks the header and every height from the current position, so that
+// a run that cannot start says so before anything is written to the
+// descriptor or asked of the user. On success the header is in hdr, cols
+// and files, and the stream stands at the first height; otherwise a
+// message naming morvask.txt and the problem is put in `missatge`.
+bool comprovarentrada(FILE* entrada, char* missatge, size_t mida);
 
 // Removes upward spikes: buf[k] becomes buf[k - 1] when it lies more than
 // 1000 m above it. buf is numbered from 1.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -66,4 +67,32 @@ int executar(const std::string& dir, const std::string& cmd, const std::string& 
     std::remove((dir + "/.sortida").c_str());
     std::remove((dir + "/.errors").c_str());
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+}
+
+Execucio executaprograma(const std::string& dir, const std::string& respostes,
+                         const std::string& abans) {
+    Execucio e;
+    e.estat = executar(dir, abans + MORVASK_BIN, respostes, &e.sortida, &e.errors);
+    e.dades = llegirfitxer(dir + "/morvask.dat");
+    e.descriptor = llegirfitxer(dir + "/morvask.ctl");
+    return e;
+}
+
+std::string exemple(const char* nom) { return llegirfitxer(std::string(EXEMPLES_DIR) + "/" + nom); }
+
+std::string preparar(const char* txt, const char* ctl) {
+    std::string dir = directoritemporal();
+    if (txt) escriurefitxer(dir + "/morvask.txt", txt);
+    if (ctl) escriurefitxer(dir + "/morvask.ctl", ctl);
+    return dir;
+}
+
+std::string entrada(int nfiles, int ncols, float lat1, float dlat, double amplitud) {
+    std::ostringstream s;
+    s << ncols << "\n-30\n2.5\n" << nfiles << "\n" << lat1 << "\n" << dlat << "\n";
+    for (int i = 1; i <= nfiles; i++)
+        for (int j = 1; j <= ncols; j++)
+            s << std::lround(5600 - 8.0 * i + amplitud * std::sin(0.5 * j) * std::cos(0.3 * i))
+              << "\n";
+    return s.str();
 }

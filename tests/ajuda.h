@@ -24,3 +24,26 @@ std::vector<float> floatsde(const std::string& bytes);
 // strings.
 int executar(const std::string& dir, const std::string& cmd, const std::string& entrada,
              std::string* sortida, std::string* errors);
+
+// One run of the built program in `dir` with the answers piped in, and the
+// files that it leaves.
+struct Execucio {
+    int estat;
+    std::string sortida, errors, dades, descriptor;
+};
+
+// `abans` goes before the program on the command line (a wrapper such as
+// timeout).
+Execucio executaprograma(const std::string& dir, const std::string& respostes,
+                         const std::string& abans = "");
+
+// A file of examples/.
+std::string exemple(const char* nom);
+
+// A directory holding the given morvask.txt and morvask.ctl (none when the
+// text is null).
+std::string preparar(const char* txt, const char* ctl);
+
+// A grid of `files` x `cols` heights: the header, then a smooth field with
+// a wave of the given amplitude.
+std::string entrada(int files, int cols, float lat1, float dlat, double amplitud = 60);

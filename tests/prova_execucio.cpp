@@ -14,40 +14,6 @@ namespace {
 
 const std::string TIPIC = "1\n10\n1\ns\nn\n";
 
-struct Execucio {
-    int estat;
-    std::string sortida, errors, dades, descriptor;
-};
-
-std::string exemple(const char* nom) { return llegirfitxer(std::string(EXEMPLES_DIR) + "/" + nom); }
-
-// A directory holding the given morvask.txt and morvask.ctl (none when the
-// text is null).
-std::string preparar(const char* txt, const char* ctl) {
-    std::string dir = directoritemporal();
-    if (txt) escriurefitxer(dir + "/morvask.txt", txt);
-    if (ctl) escriurefitxer(dir + "/morvask.ctl", ctl);
-    return dir;
-}
-
-Execucio executa(const std::string& dir, const std::string& respostes) {
-    Execucio e;
-    e.estat = executar(dir, MORVASK_BIN, respostes, &e.sortida, &e.errors);
-    e.dades = llegirfitxer(dir + "/morvask.dat");
-    e.descriptor = llegirfitxer(dir + "/morvask.ctl");
-    return e;
-}
-
-// A grid of `files` x `cols` heights: the header, then a smooth field.
-std::string entrada(int nfiles, int ncols, float lat1, float dlat) {
-    std::ostringstream s;
-    s << ncols << "\n-30\n2.5\n" << nfiles << "\n" << lat1 << "\n" << dlat << "\n";
-    for (int i = 1; i <= nfiles; i++)
-        for (int j = 1; j <= ncols; j++)
-            s << std::lround(5600 - 8.0 * i + 60 * std::sin(0.5 * j) * std::cos(0.3 * i)) << "\n";
-    return s.str();
-}
-
 // The report after step k of a run: the sweep count is whatever it is.
 size_t informe(const std::string& sortida, int k, size_t des_de) {
     std::string cua = "\nInterval=" + std::to_string(k) + "\n\n";
@@ -65,7 +31,7 @@ size_t informe(const std::string& sortida, int k, size_t des_de) {
 TEST(Execucio, CasTipic) {
     std::string txt = exemple("morvask.txt"), ctl = exemple("morvask.ctl");
     std::string dir = preparar(txt.c_str(), ctl.c_str());
-    Execucio e = executa(dir, TIPIC);
+    Execucio e = executaprograma(dir, TIPIC);
     EXPECT_EQ(e.estat, 0) << e.errors;
     EXPECT_EQ(e.errors, "");
     EXPECT_EQ(e.dades.size(), 108040u);
@@ -102,7 +68,7 @@ TEST(Execucio, RegistresSegonsElNombreDIntervals) {
     std::string txt = entrada(12, 14, 30.0f, 2.5f);
     for (const Cas& c : casos) {
         std::string dir = preparar(txt.c_str(), exemple("morvask.ctl").c_str());
-        Execucio e = executa(dir, "1\n" + std::to_string(c.nintervals) + "\n1\ns\nn\n");
+        Execucio e = executaprograma(dir, "1\n" + std::to_string(c.nintervals) + "\n1\ns\nn\n");
         EXPECT_EQ(e.estat, 0);
         int registres = c.passos + 1;
         EXPECT_EQ(e.dades.size(), static_cast<size_t>(registres * 12 * 14 * 4)) << c.nintervals;
@@ -116,7 +82,7 @@ TEST(Execucio, DosHemisferisAmbTotesLesOpcions) {
     // equatorial option takes another latitude for it.
     std::string txt = entrada(21, 16, -25.0f, 2.5f);
     std::string dir = preparar(txt.c_str(), exemple("morvask.ctl").c_str());
-    Execucio e = executa(dir, "3\n4\n2\nn\ns\ns\ns\n");
+    Execucio e = executaprograma(dir, "3\n4\n2\nn\ns\ns\ns\n");
     EXPECT_EQ(e.estat, 0) << e.errors;
     EXPECT_NE(e.sortida.find("has triat 60 minuts "), std::string::npos);
     EXPECT_NE(e.sortida.find("vols alterar el valor d'f a la zona equatorial? (s/n)    "),
@@ -137,7 +103,7 @@ TEST(Execucio, SolucioQueNoConvergeix) {
     for (int i = 0; i < 15; i++)
         for (int j = 0; j < 20; j++) s << ((i + j) % 2 ? 6000 : 5000) << "\n";
     std::string dir = preparar(s.str().c_str(), exemple("morvask.ctl").c_str());
-    Execucio e = executa(dir, "1\n5\n1\ns\ns\n");
+    Execucio e = executaprograma(dir, "1\n5\n1\ns\ns\n");
     EXPECT_EQ(e.estat, 0);
     EXPECT_EQ(e.dades.size(), 15u * 20 * 4);  // the first record only
     size_t p = e.sortida.find("El proces no convergeix\n\nfiles=15, columnes=20\nEl residu acumulat es : ");
@@ -174,7 +140,7 @@ TEST(Execucio, EntradesDolentes) {
     for (const Cas& c : casos) {
         SCOPED_TRACE(c.nom);
         std::string dir = preparar(c.txt, c.ctl);
-        Execucio e = executa(dir, TIPIC);
+        Execucio e = executaprograma(dir, TIPIC);
         EXPECT_EQ(e.estat, 1);
         EXPECT_NE(e.errors.find(c.missatge), std::string::npos) << e.errors;
         EXPECT_EQ(e.sortida, "");  // no question asked
@@ -195,7 +161,7 @@ TEST(Execucio, FitxerDeDadesQueNoEsPotEscriure) {
     // A directory in its place: it cannot be created.
     std::string dir = preparar(txt.c_str(), ctl.c_str());
     ASSERT_EQ(mkdir((dir + "/morvask.dat").c_str(), 0755), 0);
-    Execucio e = executa(dir, TIPIC);
+    Execucio e = executaprograma(dir, TIPIC);
     EXPECT_EQ(e.estat, 1);
     EXPECT_NE(e.errors.find("no es pot crear el fitxer morvask.dat"), std::string::npos);
     EXPECT_EQ(e.descriptor, ctl);
@@ -212,7 +178,7 @@ TEST(Execucio, EntradaAcabadaAlDialeg) {
     std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
     for (const char* respostes : {"", "1\n", "1\n5\n1\n", "1\n200\n"}) {
         std::string dir = preparar(txt.c_str(), ctl.c_str());
-        Execucio e = executa(dir, respostes);
+        Execucio e = executaprograma(dir, respostes);
         EXPECT_EQ(e.estat, 1) << respostes;
         EXPECT_NE(e.errors.find("l'entrada s'ha acabat abans de respondre"), std::string::npos);
         EXPECT_EQ(e.dades.size(), 0u);

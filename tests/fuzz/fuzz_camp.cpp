@@ -1,0 +1,73 @@
+// The input field reader on any bytes: the check either refuses the file
+// with a message naming it, or accepts a grid that fits and leaves the
+// stream where the reader then fills exactly that grid, despiked.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "io/camp.h"
+#include "model/estat.h"
+#include "model/precisio.h"
+
+namespace {
+
+const uint32_t SENTINELLA = 0x7fa5a5a5;  // a NaN that no reader writes
+
+void requerir(bool condicio, const char* que) {
+    if (!condicio) {
+        std::fprintf(stderr, "fuzz_camp: %s\n", que);
+        std::abort();
+    }
+}
+
+bool essentinella(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u == SENTINELLA;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fixarfpu();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<char> bytes(data, data + size);
+    FILE* f = size ? fmemopen(bytes.data(), size, "r") : std::fopen("/dev/null", "r");
+    requerir(f != nullptr, "cannot open the input stream");
+
+    for (int i = 0; i < MIDA; i++)
+        for (int j = 0; j < MIDA; j++) std::memcpy(&geopot[i][j], &SENTINELLA, sizeof(float));
+    char missatge[256];
+    std::memset(missatge, 'x', sizeof missatge);
+    bool ok = comprovarentrada(f, missatge, sizeof missatge);
+    if (!ok) {
+        requerir(std::memchr(missatge, '\0', sizeof missatge) != nullptr, "message not terminated");
+        requerir(std::strstr(missatge, "morvask.txt") != nullptr, "message does not name the file");
+        std::fclose(f);
+        return 0;
+    }
+    requerir(cols >= 1 && cols <= MAXPUNTS && files >= 1 && files <= MAXPUNTS,
+             "a grid that does not fit was accepted");
+    requerir(cols == to_int32(hdr[1]) && files == to_int32(hdr[4]), "header and grid differ");
+
+    llegircamp(f, files, cols);
+    std::fclose(f);
+    // Inside the grid: every height read, none left more than 1000 m above
+    // its predecessor in reading order. Outside it: nothing written.
+    float abans = 0.0f;
+    for (int i = 0; i < MIDA; i++)
+        for (int j = 0; j < MIDA; j++) {
+            bool dins = i >= 1 && i <= files && j >= 1 && j <= cols;
+            float v = geopot[i][j];
+            requerir(dins != essentinella(v), dins ? "a height was not read" : "write outside the grid");
+            if (dins && !(i == 1 && j == 1))
+                requerir(!(wide(v) - wide(abans) > wide(1000.0f)), "a spike was left");
+            if (dins) abans = v;
+        }
+    return 0;
+}
