@@ -13,6 +13,10 @@
 
 namespace {
 
+// Room for one vector's lanes while the rare paths fix some of them (not on
+// the stack, whose alignment the sanitizers' stack frames do not keep).
+alignas(64) float carrils[16];
+
 // Residuals of row i into resid, from the double copies; returns the sum of
 // their magnitudes. ecota is MARGE times a bound of every intermediate
 // magnitude on the row (infinite when there is none).
@@ -45,10 +49,9 @@ typename V::F residusbloc(int i, int j, typename V::D D2, typename V::D efila, b
         baix = V::cvt(V::sub(rr, e));
         dubtosos = V::differents(baix, V::cvt(V::add(rr, e))) | V::nofinits(K);
         if (dubtosos) {
-            float v[N];
-            V::storef(v, baix);
-            residusestesos(v, i, j, dubtosos, N);
-            baix = V::loadf(v);
+            V::storef(carrils, baix);
+            residusestesos(carrils, i, j, dubtosos, N);
+            baix = V::loadf(carrils);
         }
     }
     return baix;
@@ -101,10 +104,9 @@ typename V::G avancarbloc(int i, int j) {
     if (__builtin_expect(nofinits != 0, 0)) {
         // Infinities and NaNs: the extended evaluation decides, NaN signs
         // included.
-        float v[M];
-        V::storeg(v, nou);
-        avancarnofinits(v, x + j, r + j, nofinits, M);
-        nou = V::loadg(v);
+        V::storeg(carrils, nou);
+        avancarnofinits(carrils, x + j, r + j, nofinits, M);
+        nou = V::loadg(carrils);
     }
     return nou;
 }

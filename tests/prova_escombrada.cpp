@@ -27,8 +27,17 @@ float desbits(uint32_t b) {
     return v;
 }
 
-// A float from 32 random bits, any class of value.
-float qualsevol(std::mt19937& rng) { return desbits(static_cast<uint32_t>(rng())); }
+// Signaling NaNs are made quiet: the program never meets one (the reader
+// and the arithmetic give quiet NaNs only), and what x87 code does with one
+// depends on whether the compiler loads it before the operation or takes
+// it as a memory operand, so neither sweep defines a result for it.
+float silenciar(uint32_t b) {
+    if ((b & 0x7f800000u) == 0x7f800000u && (b & 0x007fffffu) != 0) b |= 0x00400000u;
+    return desbits(b);
+}
+
+// A float from 32 random bits, any class of value but signaling NaNs.
+float qualsevol(std::mt19937& rng) { return silenciar(static_cast<uint32_t>(rng())); }
 
 // Uniform in [-1, 1), from the generator's raw output so that every
 // library gives the same numbers.
@@ -166,7 +175,7 @@ std::vector<Cas> casos() {
             if (u == 1) X[i][j] = -INF;
             if (u == 2) X[i][j] = NAN_;
             if (u == 3) X[i][j] = -NAN_;
-            if (u == 4) X[i][j] = desbits(0x7f800001u | (static_cast<uint32_t>(rng()) & 0x803fffffu));
+            if (u == 4) X[i][j] = silenciar(0x7f800001u | (static_cast<uint32_t>(rng()) & 0x803fffffu));
             if (u == 5) forc[i][j] = INF;
             if (u == 6) forc[i][j] = NAN_;
         });
