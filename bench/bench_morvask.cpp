@@ -36,19 +36,44 @@ bool carregarexemple() {
     return true;
 }
 
-// A solve in progress on a grid of the given size: a smooth forcing, the
-// frame filled, X a little way from the solution.
-void preparar(int nfiles, int ncols) {
+// A solve in progress on a grid of the given size: the forcing of a
+// Northern Hemisphere height field (a westerly flow with a wave in it,
+// smoothed as a run smooths it) on rows from the equator to the pole and
+// columns from 90W to 90E, halfway through its solve.
+void forcamentdeprova(int nfiles, int ncols) {
     files = nfiles;
     cols = ncols;
-    d = 278000.0f;
-    for (int i = 1; i <= files; i++)
-        for (int j = 1; j <= cols; j++)
-            X[i][j] = to_float(1e-15L * std::sin(0.21 * i) * std::cos(0.13 * j));
+    g = 9.81f;
+    pi = 3.14159f;
+    nf = 1.0f;
+    bihemis = 0;
+    canvisigne = 0;
+    hdr[5] = 0.0f;
+    hdr[6] = to_float(wide(90.0f) / wide(files - 1));
+    d = espaiat(55600.0f, hdr[6]);
+    const double rad = 3.14159265358979 / 180.0;
+    for (int i = 1; i <= files; i++) {
+        double lat = 90.0 * (i - 1) / (files - 1);
+        for (int j = 1; j <= cols; j++) {
+            double lon = -90.0 + 180.0 * (j - 1) / (cols - 1);
+            double s = std::sin(2.0 * lat * rad);
+            geopot[i][j] = static_cast<float>(std::lround(
+                5475.0 + 375.0 * std::cos(2.0 * lat * rad) + 100.0 * s * s * std::cos(4.0 * lon * rad)));
+        }
+    }
+    filtre();
+    forcament();
+}
+
+void preparar(int nfiles, int ncols) {
+    forcamentdeprova(nfiles, ncols);
+    relaxacio(stdout);
+    int meitat = comptador / 2;
+    forcamentdeprova(nfiles, ncols);
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
     contorn();
-    for (int k = 0; k < 50; k++) escombrada();
+    for (int k = 0; k < meitat; k++) escombrada();
 }
 
 void comptarpunts(benchmark::State& state, int n, int m) {
@@ -76,9 +101,15 @@ void BM_escombrada(benchmark::State& state) {
 }
 BENCHMARK(BM_escombrada)->Args({37, 73})->Args({199, 199})->Unit(benchmark::kMicrosecond);
 
-// The fast sweep on the same fields; `vectors` says which path ran.
+// The fast sweep on the same fields, by the path given as the third
+// argument (0 portable, 1 AVX2, 2 AVX-512) when the machine has it.
 void BM_escombradarapida(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+    Cami abans = camiescombrada();
+    if (!triarcami(static_cast<Cami>(state.range(2)))) {
+        state.SkipWithError("this processor lacks that path");
+        return;
+    }
     preparar(n, m);
     static GridField inici;
     std::memcpy(inici, X, sizeof inici);
@@ -93,11 +124,15 @@ void BM_escombradarapida(benchmark::State& state) {
         }
     }
     comptarpunts(state, n, m);
-    state.counters["vectors"] = escombradavectorial();
+    triarcami(abans);
     state.counters["recalculats"] =
         static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
+    state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
 }
-BENCHMARK(BM_escombradarapida)->Args({37, 73})->Args({199, 199})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_escombradarapida)
+    ->ArgsProduct({{37}, {73}, {0, 1, 2}})
+    ->ArgsProduct({{199}, {199}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The forecast of the example data (nine 15-minute steps, one hemisphere,
 // smoothing on), with the straightforward solve or with the program's.

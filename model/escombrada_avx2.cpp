@@ -13,10 +13,13 @@ struct Avx2 {
     static const int N = 4;
     static D load(const double* p) { return _mm256_loadu_pd(p); }
     static D set1(double v) { return _mm256_set1_pd(v); }
+    static D zero() { return _mm256_setzero_pd(); }
     static D add(D a, D b) { return _mm256_add_pd(a, b); }
     static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
+    // a where err is zero, b elsewhere.
+    static D siexactes(D err, D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
     static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static F cvt(D a) { return _mm256_cvtpd_ps(a); }
     static F zerof() { return _mm_setzero_ps(); }
@@ -71,8 +74,4 @@ struct Avx2 {
 
 }  // namespace
 
-double residusavx2(int i, int j0, int j1, double d2, double ecota) {
-    return residusfila<Avx2>(i, j0, j1, d2, ecota);
-}
-
-uint32_t avancaravx2(int i, int j0, int j1) { return avancarfila<Avx2>(i, j0, j1); }
+double escombradaavx2(double d2) { return escombradafiles<Avx2>(d2); }

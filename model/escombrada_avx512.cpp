@@ -13,10 +13,15 @@ struct Avx512 {
     static const int N = 8;
     static D load(const double* p) { return _mm512_loadu_pd(p); }
     static D set1(double v) { return _mm512_set1_pd(v); }
+    static D zero() { return _mm512_setzero_pd(); }
     static D add(D a, D b) { return _mm512_add_pd(a, b); }
     static D sub(D a, D b) { return _mm512_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
+    // a where err is zero, b elsewhere.
+    static D siexactes(D err, D a, D b) {
+        return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(err, _mm512_setzero_pd(), _CMP_EQ_OQ), b, a);
+    }
     static D abs(D a) { return _mm512_abs_pd(a); }
     static F cvt(D a) { return _mm512_cvtpd_ps(a); }
     static F zerof() { return _mm256_setzero_ps(); }
@@ -66,8 +71,4 @@ struct Avx512 {
 
 }  // namespace
 
-double residusavx512(int i, int j0, int j1, double d2, double ecota) {
-    return residusfila<Avx512>(i, j0, j1, d2, ecota);
-}
-
-uint32_t avancaravx512(int i, int j0, int j1) { return avancarfila<Avx512>(i, j0, j1); }
+double escombradaavx512(double d2) { return escombradafiles<Avx512>(d2); }

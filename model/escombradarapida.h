@@ -1,6 +1,10 @@
 // The fast relaxation sweep: the same residuals, the same new values of X
 // and the same convergence decision as the straightforward sweep, bit for
-// bit, computed mostly in double precision.
+// bit, computed mostly in double precision in AVX2 or AVX-512 lanes. Where
+// the build or the processor has neither, and on grids narrower than a
+// vector, it is the straightforward sweep itself: one point at a time,
+// double arithmetic with its certificate is no faster than the extended
+// evaluation.
 //
 // Why it is exact:
 // - The residual chains six operations on floats. In double every
@@ -13,15 +17,18 @@
 //   themselves) round to the same float, the extended result, lying
 //   between them, rounds to it too. K is first bounded for a whole row from
 //   the largest magnitudes of X and forc on it (26M + 3 d2 F, see
-//   ecotafila); where that does not settle a point, by the point's own
-//   intermediate results; where neither does, or a value is not finite,
+//   ecotafila). Where that does not settle a point, the rounding errors of
+//   its four sums are recovered exactly (two-sum) and added back: what is
+//   left is the last rounding, the small rounding of that correction and
+//   the extended evaluation's own error, at most 2^-64 K (margins in
+//   escombrades.h). Where neither settles it, or a value is not finite,
 //   the point takes the extended evaluation. Double never overflows or
 //   underflows here: products of floats stay within 1e-135 and 1e116.
 // - The new value X + resid / 4 is one operation on two floats: a fused
 //   multiply-add rounds the exact value once, and the extended evaluation
-//   (64-bit rounding, then 24-bit) gives the same correctly rounded float,
-//   as does double arithmetic on the portable path. Non-finite results are
-//   recomputed in extended precision, which also settles NaN signs.
+//   (64-bit rounding, then 24-bit) gives the same correctly rounded float.
+//   Non-finite results are recomputed in extended precision, which also
+//   settles NaN signs.
 // - The sum of absolute residuals is accumulated in double and in float
 //   lanes, in any order. The float sum in column order differs from the
 //   exact sum by at most n 2^-24 of it (n points), the lane sums by far
@@ -56,6 +63,7 @@ float sumaresidus();
 // How often each fallback ran, for tests and benchmarks.
 struct Recompte {
     int64_t punts;      // residuals computed
+    int64_t blocs;      // vector blocks that the row's bound did not settle
     int64_t residus;    // residuals taken from the extended evaluation
     int64_t valors;     // new values of X recomputed in extended precision
     int64_t sumes;      // sums formed in float because the decision was close

@@ -13,10 +13,12 @@ const int DESPL = 6;
 const int AMPLE = MIDA + 8;  // 208 doubles, a whole number of lines
 extern double Xd[MIDA][AMPLE];
 extern double forcd[MIDA][AMPLE];
-inline double* xd(int i) { return Xd[i] + DESPL; }
-inline double* fd(int i) { return forcd[i] + DESPL; }
+// (static: each file compiled for its own instruction set keeps its copy)
+static inline double* xd(int i) { return Xd[i] + DESPL; }
+static inline double* fd(int i) { return forcd[i] + DESPL; }
 extern uint32_t maxfila[MIDA];    // bits of the largest |X| on each row, frame included
 extern uint32_t maxmarc[MIDA];    // the same over the row's two frame columns
+extern uint32_t maxforc[MIDA];    // bits of the largest |forc| on each row
 
 // The extended evaluations, compiled outside these files: v[k] for the
 // lanes k set in `quins`.
@@ -28,8 +30,17 @@ void avancarnofinits(float* v, const float* x, const float* r, int quins, int n)
 // for the rounding of the two bounds.
 const double MARGE = 3.0 / 9007199254740992.0;
 
+// The same distance for a residual rc corrected by the exact errors err of
+// its sums: rc errs by at most 2 2^-53 |rc| + 4 2^-53 |err| (the last
+// rounding, the rounding of the correction), the extended evaluation by at
+// most 2^-64 K; with the roundings of the bounds, 4 2^-53 |rc| +
+// 5 2^-53 |err| + 2 2^-64 K.
+const double MARGE_CORREGIT = 4.0 / 9007199254740992.0;
+const double MARGE_ERRORS = 5.0 / 9007199254740992.0;
+const double MARGE_ESTES = 2.0 / 18446744073709551616.0;
 
-double residusavx2(int i, int j0, int j1, double d2, double ecota);
-uint32_t avancaravx2(int i, int j0, int j1);
-double residusavx512(int i, int j0, int j1, double d2, double ecota);
-uint32_t avancaravx512(int i, int j0, int j1);
+
+// A whole sweep by a vector kernel, for rows at least 8 (AVX2) or 16
+// (AVX-512) columns wide; returns the sum of the residuals' magnitudes.
+double escombradaavx2(double d2);
+double escombradaavx512(double d2);

@@ -251,6 +251,7 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
     // The midpoint field must actually reach the fallback, or it tests
     // nothing.
     cadacami([] {
+        if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
         std::mt19937 rng(12345);
         Cas c = {"midpunts", 30, 43, 1.0f, midpunts};
         preparar(c, rng);
@@ -262,22 +263,24 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
 }
 
 TEST(Escombrada, DecisioDePropDelLlindar) {
-    // Sums just above and just below 0.001 (one interior point, d = 1: the
-    // first sweep's sum is |X|): the float sum in its order decides.
+    // Sums just above and just below 0.001: X zero and one point of forc
+    // set (d = 1), so that the sum is that value. On the vector paths the
+    // float sum in its order is formed for the floats next to 0.001, which
+    // lie within the margin of the double sum, and not for one 1% away.
     const float f001 = 0.001f;
-    for (float x : {f001, std::nextafter(f001, 0.0f), std::nextafter(f001, 1.0f), 0.00099f}) {
-        reiniciar(3, 3);
-        d = 1.0f;
-        X[2][2] = forc[2][2] = x;
-        contorn();
-        prepararescombrades();
-        Recompte abans = recompte;
-        EXPECT_EQ(escombradarapida(), x > 0.001) << x;
-        // The two floats next to 0.001 lie within the margin of the double
-        // sum, and only they.
-        bool prop = x == f001 || x == std::nextafter(f001, 0.0f);
-        EXPECT_EQ(recompte.sumes - abans.sumes, prop ? 1 : 0) << x;
-    }
+    cadacami([&] {
+        for (float v : {f001, std::nextafter(f001, 0.0f), std::nextafter(f001, 1.0f), 0.00099f}) {
+            reiniciar(3, 20);
+            d = 1.0f;
+            forc[2][10] = v;
+            prepararescombrades();
+            Recompte abans = recompte;
+            EXPECT_EQ(escombradarapida(), v > 0.001) << v;
+            if (camiescombrada() != Cami::portable) {
+                EXPECT_EQ(recompte.sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
+            }
+        }
+    });
 }
 
 namespace {
