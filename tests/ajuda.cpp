@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "io/camp.h"
+#include "model/derivades.h"
 #include "model/estat.h"
 
 std::string directoritemporal() {
@@ -43,6 +45,26 @@ void reiniciar(int nfiles, int ncols) {
     canvisigne = 0;
     g = 9.81f;
     pi = 3.14159f;
+}
+
+std::string sortidasolucio(bool (*solucio)(FILE*), bool* convergeix) {
+    char* text = nullptr;
+    size_t mida = 0;
+    FILE* out = open_memstream(&text, &mida);
+    *convergeix = solucio(out);
+    std::fclose(out);
+    std::string s(text, mida);
+    std::free(text);
+    return s;
+}
+
+void carregarexemple() {
+    FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
+    if (!f) throw std::runtime_error("examples/morvask.txt");
+    llegircapcalera(f);
+    d = espaiat(55600.0f, hdr[6]);
+    llegircamp(f, files, cols);
+    std::fclose(f);
 }
 
 std::vector<float> floatsde(const std::string& bytes) {

@@ -13,6 +13,13 @@ std::string directoritemporal();
 std::string llegirfitxer(const std::string& cami);
 void escriurefitxer(const std::string& cami, const std::string& contingut);
 
+// What a solve prints, and whether it converged.
+std::string sortidasolucio(bool (*solucio)(FILE*), bool* convergeix);
+
+// Reads the example analysis into hdr, cols, files and geopot, with its
+// grid spacing in d.
+void carregarexemple();
+
 // Sets the global grid shape and clears every field.
 void reiniciar(int files, int cols);
 

@@ -193,11 +193,7 @@ std::vector<Cas> casos() {
         });
     };
     auto exemple = [](std::mt19937&) {
-        FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
-        llegircapcalera(f);
-        d = espaiat(55600.0f, hdr[6]);
-        llegircamp(f, files, cols);
-        std::fclose(f);
+        carregarexemple();
         filtre();
         forcament();
         interior([](int i, int j) { forc[i][j] = X[i][j]; });
@@ -302,17 +298,6 @@ bool solucioreferencia(FILE* out) {
     }
 }
 
-std::string text(const std::function<bool(FILE*)>& solucio, bool* ok) {
-    char* buf = nullptr;
-    size_t mida = 0;
-    FILE* out = open_memstream(&buf, &mida);
-    *ok = solucio(out);
-    std::fclose(out);
-    std::string s(buf, mida);
-    std::free(buf);
-    return s;
-}
-
 }  // namespace
 
 TEST(Escombrada, SolucionsSenceresIguals) {
@@ -324,11 +309,7 @@ TEST(Escombrada, SolucionsSenceresIguals) {
     } solucions[] = {
         {"exemple", 37, 73, 278000.0f,
          [] {
-             FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
-             llegircapcalera(f);
-             d = espaiat(55600.0f, hdr[6]);
-             llegircamp(f, files, cols);
-             std::fclose(f);
+             carregarexemple();
              forcament();
          }},
         {"no convergeix", 10, 20, 1.0f,
@@ -351,13 +332,13 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         s.omplir();
         std::memcpy(X0, X, sizeof X0);
         bool okref, okrap;
-        std::string tref = text(solucioreferencia, &okref);
+        std::string tref = sortidasolucio(solucioreferencia, &okref);
         int cref = comptador;
         std::memcpy(Xref, X, sizeof Xref);
         std::memcpy(X, X0, sizeof X);
         cadacami([&] {
             std::memcpy(X, X0, sizeof X);
-            std::string trap = text([](FILE* out) { return relaxacio(out); }, &okrap);
+            std::string trap = sortidasolucio(relaxacio, &okrap);
             EXPECT_EQ(okrap, okref);
             EXPECT_EQ(comptador, cref);
             EXPECT_EQ(trap, tref);

@@ -9,16 +9,7 @@
 
 namespace {
 
-std::string sortidade(bool* convergeix) {
-    char* text = nullptr;
-    size_t mida = 0;
-    FILE* out = open_memstream(&text, &mida);
-    *convergeix = relaxacio(out);
-    std::fclose(out);
-    std::string s(text, mida);
-    std::free(text);
-    return s;
-}
+std::string sortidade(bool* convergeix) { return sortidasolucio(relaxacio, convergeix); }
 
 // A bump on a 38 x 38 grid whose ring and frame are zero, with d = 0: the
 // solution is 0 and the residuals decay slowly, by the factor cos(pi/37)
