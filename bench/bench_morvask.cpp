@@ -149,6 +149,37 @@ bool solucioreferencia() {
     }
 }
 
+// One time step as the run takes it, with the program's solve or the
+// straightforward one.
+void pas(bool rapida, FILE* nul) {
+    if (calfiltrar(bihemis, filtrar, comptador)) filtre();
+    forcament();
+    if (rapida) relaxacio(stdout);
+    else solucioreferencia();
+    if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
+    contorn();
+    actualitzacio(15, nul);
+}
+
+// The first step of the example run.
+void BM_pas(benchmark::State& state) {
+    if (!carregarexemple()) {
+        state.SkipWithError("no es troba examples/morvask.txt");
+        return;
+    }
+    static GridField inici;
+    std::memcpy(inici, geopot, sizeof inici);
+    FILE* nul = std::fopen("/dev/null", "wb");
+    for (auto _ : state) {
+        std::memcpy(geopot, inici, sizeof inici);
+        comptador = 0;
+        pas(true, nul);
+    }
+    std::fclose(nul);
+    state.counters["escombrades"] = comptador;
+}
+BENCHMARK(BM_pas)->Unit(benchmark::kMillisecond);
+
 void BM_previsio(benchmark::State& state) {
     const bool rapida = state.range(0) == 1;
     if (!carregarexemple()) {
@@ -163,15 +194,9 @@ void BM_previsio(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(geopot, inici, sizeof inici);
         comptador = 0;
-        for (int pas = 1; pas <= 9; pas++) {
-            if (calfiltrar(bihemis, filtrar, comptador)) filtre();
-            forcament();
-            if (rapida) relaxacio(stdout);
-            else solucioreferencia();
+        for (int k = 1; k <= 9; k++) {
+            pas(rapida, nul);
             escombrades += comptador;
-            if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
-            contorn();
-            actualitzacio(15, nul);
         }
     }
     std::fclose(nul);
