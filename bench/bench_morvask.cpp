@@ -125,9 +125,11 @@ void BM_escombradarapida(benchmark::State& state) {
     }
     comptarpunts(state, n, m);
     triarcami(abans);
-    state.counters["recalculats"] =
-        static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
-    state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
+    if (recompte.punts > 0) {  // the straightforward path keeps no counts
+        state.counters["recalculats"] =
+            static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
+        state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
+    }
 }
 BENCHMARK(BM_escombradarapida)
     ->ArgsProduct({{37}, {73}, {0, 1, 2}})
