@@ -136,7 +136,7 @@ BENCHMARK(BM_escombradarapida)
     ->ArgsProduct({{199}, {199}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
-// The forecast of the example data (nine 15-minute steps, one hemisphere,
+// The forecast of the example data (15-minute steps, one hemisphere,
 // smoothing on), with the straightforward solve or with the program's.
 bool solucioreferencia() {
     comptador = 0;
@@ -163,27 +163,11 @@ void pas(bool rapida, FILE* nul) {
     actualitzacio(15, nul);
 }
 
-// The first step of the example run.
-void BM_pas(benchmark::State& state) {
-    if (!carregarexemple()) {
-        state.SkipWithError("no es troba examples/morvask.txt");
-        return;
-    }
-    static GridField inici;
-    std::memcpy(inici, geopot, sizeof inici);
-    FILE* nul = std::fopen("/dev/null", "wb");
-    for (auto _ : state) {
-        std::memcpy(geopot, inici, sizeof inici);
-        comptador = 0;
-        pas(true, nul);
-    }
-    std::fclose(nul);
-    state.counters["escombrades"] = comptador;
-}
-BENCHMARK(BM_pas)->Unit(benchmark::kMillisecond);
-
+// The first `passos` steps of the example run: one step, or the nine of
+// the typical run.
 void BM_previsio(benchmark::State& state) {
-    const bool rapida = state.range(0) == 1;
+    const int passos = static_cast<int>(state.range(0));
+    const bool rapida = state.range(1) == 1;
     if (!carregarexemple()) {
         state.SkipWithError("no es troba examples/morvask.txt");
         return;
@@ -196,7 +180,7 @@ void BM_previsio(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(geopot, inici, sizeof inici);
         comptador = 0;
-        for (int k = 1; k <= 9; k++) {
+        for (int k = 1; k <= passos; k++) {
             pas(rapida, nul);
             escombrades += comptador;
         }
@@ -208,7 +192,10 @@ void BM_previsio(benchmark::State& state) {
     state.counters["escombrades"] =
         static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_previsio)->Arg(0)->Arg(1)->ArgNames({"rapida"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_previsio)
+    ->ArgsProduct({{1, 9}, {0, 1}})
+    ->ArgNames({"passos", "rapida"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
