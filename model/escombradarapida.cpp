@@ -75,8 +75,6 @@ uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
 
 }  // namespace
 
-bool escombradavectorial() { return cami() != Cami::portable; }
-
 Cami camiescombrada() { return triat; }
 
 bool triarcami(Cami c) {

@@ -38,9 +38,6 @@
 
 #include <cstdint>
 
-// Whether this build and processor run the vector path.
-bool escombradavectorial();
-
 // The paths of the sweep. The program takes the best one that the build
 // and the processor have; tests and benchmarks may choose another one
 // that they have (triarcami returns false when they do not).
