@@ -136,35 +136,20 @@ BENCHMARK(BM_escombradarapida)
     ->ArgsProduct({{199}, {199}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
-// The forecast of the example data (15-minute steps, one hemisphere,
-// smoothing on), with the straightforward solve or with the program's.
-bool solucioreferencia() {
-    comptador = 0;
-    for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
-    contorn();
-    for (;;) {
-        bool sobre = escombrada() > 0.001;
-        comptador = comptador + 1;
-        if (comptador > MAXESCOMBRADES) return false;
-        if (!sobre) return true;
-    }
-}
-
 // One time step as the run takes it, with the program's solve or the
 // straightforward one.
 void pas(bool rapida, FILE* nul) {
     if (calfiltrar(bihemis, filtrar, comptador)) filtre();
     forcament();
     if (rapida) relaxacio(stdout);
-    else solucioreferencia();
+    else relaxaciodirecta(stdout);
     if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
     contorn();
     actualitzacio(15, nul);
 }
 
-// The first `passos` steps of the example run: one step, or the nine of
-// the typical run.
+// The first `passos` steps of the example run (15-minute steps, one
+// hemisphere, smoothing on): one step, or the nine of the typical run.
 void BM_previsio(benchmark::State& state) {
     const int passos = static_cast<int>(state.range(0));
     const bool rapida = state.range(1) == 1;

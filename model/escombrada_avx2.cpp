@@ -74,4 +74,5 @@ struct Avx2 {
 
 }  // namespace
 
-double escombradaavx2(double d2) { return escombradafiles<Avx2>(d2); }
+// d * d in double is exact: 48 bits at most.
+double escombradaavx2() { return escombradafiles<Avx2>(static_cast<double>(d) * static_cast<double>(d)); }

@@ -71,4 +71,5 @@ struct Avx512 {
 
 }  // namespace
 
-double escombradaavx512(double d2) { return escombradafiles<Avx512>(d2); }
+// d * d in double is exact: 48 bits at most.
+double escombradaavx512() { return escombradafiles<Avx512>(static_cast<double>(d) * static_cast<double>(d)); }

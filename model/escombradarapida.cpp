@@ -51,7 +51,16 @@ Cami millorcami() {
 
 Cami triat = millorcami();
 
-Cami cami() { return triat; }
+// The path for the current grid: the vector kernels take rows of at
+// least one vector (8 doubles for AVX2, 16 floats for AVX-512); narrower
+// grids, and builds or processors without the kernels, take the
+// straightforward sweep (one point at a time, double arithmetic with its
+// certificate is no faster than the extended evaluation itself).
+Cami cami() {
+    if (triat == Cami::avx512 && cols - 2 >= 16) return Cami::avx512;
+    if (triat != Cami::portable && cols - 2 >= 8) return Cami::avx2;
+    return Cami::portable;
+}
 
 uint32_t bits(float v) {
     uint32_t b;
@@ -108,21 +117,14 @@ float sumaresidus() {
 bool escombradarapida() {
     const double llindar = 0.001;
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
-    const double d2 = static_cast<double>(d) * static_cast<double>(d);  // exact
-    const Cami c = cami();
     double suma;
+    switch (cami()) {
 #if defined(MORVASK_VECTORS)
-    if (c == Cami::avx512 && cols - 2 >= 16) suma = escombradaavx512(d2);
-    else if (c != Cami::portable && cols - 2 >= 8) suma = escombradaavx2(d2);
-    else return escombrada() > llindar;
-#else
-    // One point at a time, double arithmetic with its certificate is no
-    // faster than the extended evaluation itself: the portable path is the
-    // straightforward sweep.
-    (void)c;
-    (void)d2;
-    return escombrada() > llindar;
+        case Cami::avx512: suma = escombradaavx512(); break;
+        case Cami::avx2: suma = escombradaavx2(); break;
 #endif
+        default: return escombrada() > llindar;
+    }
     recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
 
     if (std::isnan(suma)) return false;  // the float sum is NaN too

@@ -42,5 +42,5 @@ const double MARGE_ESTES = 2.0 / 18446744073709551616.0;
 
 // A whole sweep by a vector kernel, for rows at least 8 (AVX2) or 16
 // (AVX-512) columns wide; returns the sum of the residuals' magnitudes.
-double escombradaavx2(double d2);
-double escombradaavx512(double d2);
+double escombradaavx2();
+double escombradaavx512();

@@ -31,19 +31,18 @@ float escombrada() {
     return residuacumulat;
 }
 
-bool relaxacio(FILE* out) {
+namespace {
+
+// The solve, with the fast sweep or the straightforward one.
+bool resoldre(FILE* out, bool directa) {
+    const double llindar = 0.001;
     comptador = 0;
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
     contorn();
-    prepararescombrades();
+    if (!directa) prepararescombrades();
     for (;;) {
-#if defined(MORVASK_ESCOMBRADA_DIRECTA)
-        const double llindar = 0.001;
-        bool sobre = escombrada() > llindar;
-#else
-        bool sobre = escombradarapida();
-#endif
+        bool sobre = directa ? escombrada() > llindar : escombradarapida();
         comptador = comptador + 1;
         if (comptador > MAXESCOMBRADES) {
             float residuacumulat = sumaresidus();
@@ -55,3 +54,15 @@ bool relaxacio(FILE* out) {
         if (!sobre) return true;
     }
 }
+
+}  // namespace
+
+bool relaxacio(FILE* out) {
+#if defined(MORVASK_ESCOMBRADA_DIRECTA)
+    return resoldre(out, true);
+#else
+    return resoldre(out, false);
+#endif
+}
+
+bool relaxaciodirecta(FILE* out) { return resoldre(out, true); }

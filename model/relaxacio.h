@@ -19,3 +19,7 @@ float escombrada();
 // passes the cap it prints the three failure lines to `out` and returns
 // false.
 bool relaxacio(FILE* out = stdout);
+
+// The same solve with the straightforward sweep in every step: the
+// reference that the tests and benchmarks compare the program's solve with.
+bool relaxaciodirecta(FILE* out = stdout);

@@ -279,27 +279,6 @@ TEST(Escombrada, DecisioDePropDelLlindar) {
     });
 }
 
-namespace {
-
-// The solve with the straightforward sweep.
-bool solucioreferencia(FILE* out) {
-    comptador = 0;
-    interior([](int i, int j) { forc[i][j] = X[i][j]; });
-    contorn();
-    for (;;) {
-        float suma = escombrada();
-        comptador = comptador + 1;
-        if (comptador > MAXESCOMBRADES) {
-            std::fprintf(out, "El proces no convergeix\n\nfiles=%d, columnes=%d\n", files, cols);
-            std::fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(suma));
-            return false;
-        }
-        if (!(suma > 0.001)) return true;
-    }
-}
-
-}  // namespace
-
 TEST(Escombrada, SolucionsSenceresIguals) {
     struct Solucio {
         const char* nom;
@@ -332,7 +311,7 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         s.omplir();
         std::memcpy(X0, X, sizeof X0);
         bool okref, okrap;
-        std::string tref = sortidasolucio(solucioreferencia, &okref);
+        std::string tref = sortidasolucio(relaxaciodirecta, &okref);
         int cref = comptador;
         std::memcpy(Xref, X, sizeof Xref);
         std::memcpy(X, X0, sizeof X);
