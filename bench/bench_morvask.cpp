@@ -129,6 +129,7 @@ void BM_escombradarapida(benchmark::State& state) {
         state.counters["recalculats"] =
             static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
         state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
+        state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
     }
 }
 BENCHMARK(BM_escombradarapida)

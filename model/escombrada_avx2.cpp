@@ -18,6 +18,7 @@ struct Avx2 {
     static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
+    static D fmadd(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
     // a where err is zero, b elsewhere.
     static D siexactes(D err, D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
     static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
@@ -31,6 +32,8 @@ struct Avx2 {
     static int differents(F a, F b) {
         return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b)))) & 0xF;
     }
+    // b where a is not z, 0 where it is (never when z is NaN).
+    static D llevantzeros(D a, D z, D b) { return _mm256_and_pd(_mm256_cmp_pd(a, z, _CMP_NEQ_UQ), b); }
     static int nofinits(D K) { return ~_mm256_movemask_pd(_mm256_cmp_pd(K, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ)) & 0xF; }
     // The lanes from k on (the others zero).
     static F desde(F a, int k) {
@@ -69,6 +72,19 @@ struct Avx2 {
         uint32_t mx = 0;
         for (uint32_t b : v) mx = b > mx ? b : mx;
         return mx;
+    }
+    // Magnitude bits less one: zeros wrap to the largest value.
+    static I unsi() { return _mm256_set1_epi32(-1); }
+    static I minbits(I m, G a) {
+        __m256i b = _mm256_and_si256(_mm256_castps_si256(a), _mm256_set1_epi32(0x7fffffff));
+        return _mm256_min_epu32(m, _mm256_sub_epi32(b, _mm256_set1_epi32(1)));
+    }
+    static uint32_t hmin(I m) {
+        uint32_t v[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), m);
+        uint32_t mn = 0xffffffffu;
+        for (uint32_t b : v) mn = b < mn ? b : mn;
+        return mn;
     }
 };
 

@@ -18,6 +18,7 @@ struct Avx512 {
     static D sub(D a, D b) { return _mm512_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
+    static D fmadd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
     // a where err is zero, b elsewhere.
     static D siexactes(D err, D a, D b) {
         return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(err, _mm512_setzero_pd(), _CMP_EQ_OQ), b, a);
@@ -33,6 +34,8 @@ struct Avx512 {
     static int differents(F a, F b) {
         return _mm256_cmpneq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b));
     }
+    // b where a is not z, 0 where it is (never when z is NaN).
+    static D llevantzeros(D a, D z, D b) { return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(a, z, _CMP_NEQ_UQ), b); }
     static int nofinits(D K) {
         return static_cast<uint8_t>(~_mm512_cmp_pd_mask(K, _mm512_set1_pd(HUGE_VAL), _CMP_LT_OQ));
     }
@@ -67,6 +70,13 @@ struct Avx512 {
         return _mm512_max_epu32(m, _mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7fffffff)));
     }
     static uint32_t hmax(I m) { return _mm512_reduce_max_epu32(m); }
+    // Magnitude bits less one: zeros wrap to the largest value.
+    static I unsi() { return _mm512_set1_epi32(-1); }
+    static I minbits(I m, G a) {
+        __m512i b = _mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7fffffff));
+        return _mm512_min_epu32(m, _mm512_sub_epi32(b, _mm512_set1_epi32(1)));
+    }
+    static uint32_t hmin(I m) { return _mm512_reduce_min_epu32(m); }
 };
 
 }  // namespace

@@ -18,9 +18,6 @@ namespace {
 // the stack, whose alignment the sanitizers' stack frames do not keep).
 alignas(64) float carrils[16];
 
-// Residuals of row i into resid, from the double copies; returns the sum of
-// their magnitudes. ecota is MARGE times a bound of every intermediate
-// magnitude on the row (infinite when there is none).
 // The rounding error of s = a + b, exactly: a + b = s + dossumes(a, b, s).
 template <class V>
 __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, typename V::D b, typename V::D s) {
@@ -70,11 +67,22 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(int i, int j, doub
     return baix;
 }
 
+// How the points of a stretch of a row are certified: the margin of a
+// residual r is crel |r| + cabs, except where r is zero and zero is the
+// value z (0 on rows of exact sums, NaN elsewhere so that no zero is left
+// out); finit is false when a value that the stretch reads is not finite,
+// exactes true when its sums are exact.
+template <class V>
+struct Certificat {
+    typename V::D z, crel, cabs;
+    bool finit, exactes;
+};
+
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
 template <class V>
 __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, double d2, typename V::D D2,
-                                                                 typename V::D efila, bool perfila) {
+                                                                 const Certificat<V>& c) {
     typedef typename V::D D;
     typedef typename V::F F;
     D s1 = V::add(V::load(xd(i + 1) + j), V::load(xd(i - 1) + j));
@@ -82,51 +90,55 @@ __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, do
     D s3 = V::add(s2, V::load(xd(i) + j - 1));
     D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
     D rr = V::fnmadd(D2, V::load(fd(i) + j), t4);           // t4 - d2 f, rounded once
-    // The bound of the row serves every point of a row of finite values
-    // (with an infinite bound a NaN residual would pass: NaN - inf and
-    // NaN + inf give the same bits).
-    F baix = V::cvt(V::sub(rr, efila));
-    if (__builtin_expect(!perfila || V::differents(baix, V::cvt(V::add(rr, efila))) != 0, 0))
+    // Where the sums are exact, a zero needs no margin: the double residual
+    // is zero only when the exact one is, and then both evaluations give
+    // the same zero, sign included. (A -0 still goes the long way: -0 + 0
+    // is +0.)
+    D marge = V::llevantzeros(rr, c.z, V::fmadd(V::abs(rr), c.crel, c.cabs));
+    F baix = V::cvt(V::sub(rr, marge));
+    // Without finite values the bounds say nothing (NaN - inf and NaN + inf
+    // give the same bits).
+    if (__builtin_expect(!c.finit || V::differents(baix, V::cvt(V::add(rr, marge))) != 0, 0))
         return residusdubtosos<V>(i, j, d2);
     return baix;
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
-// from the double copies; their magnitudes go into the two float sums.
-// ecota is MARGE times a bound of every intermediate magnitude on the row
-// (infinite when there is none).
+// from the double copies; their magnitudes go into the two float sums. The
+// first and the last block read the frame columns and take the certificate
+// vora, the others interior.
 template <class V>
-void residusfila(int i, int j0, int j1, double d2, double ecota, typename V::F& suma0,
-                 typename V::F& suma1) {
+void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, const Certificat<V>& interior,
+                 typename V::F& suma0, typename V::F& suma1) {
     typedef typename V::D D;
     typedef typename V::F F;
     const int N = V::N;
-    const D D2 = V::set1(d2), efila = V::set1(ecota);
-    const bool perfila = ecota < HUGE_VAL;
+    const D D2 = V::set1(d2);
     float* r = resid[i];
-    int j = j0;
-    for (; j + 2 * N - 1 <= j1; j += 2 * N) {
+    F primer = residusbloc<V>(i, j0, d2, D2, vora);
+    V::storef(r + j0, primer);
+    suma0 = V::addf(suma0, V::absf(primer));
+    int j = j0 + N;
+    for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) {
         // Two blocks a time, each into its own chain of additions.
-        F bloc0 = residusbloc<V>(i, j, d2, D2, efila, perfila);
-        F bloc1 = residusbloc<V>(i, j + N, d2, D2, efila, perfila);
+        F bloc0 = residusbloc<V>(i, j, d2, D2, interior);
+        F bloc1 = residusbloc<V>(i, j + N, d2, D2, interior);
         V::storef(r + j, bloc0);
         V::storef(r + j + N, bloc1);
         suma0 = V::addf(suma0, V::absf(bloc0));
         suma1 = V::addf(suma1, V::absf(bloc1));
     }
-    for (; j + N - 1 <= j1; j += N) {
-        F bloc = residusbloc<V>(i, j, d2, D2, efila, perfila);
+    for (; j + N - 1 <= j1 - 1; j += N) {
+        F bloc = residusbloc<V>(i, j, d2, D2, interior);
         V::storef(r + j, bloc);
         suma0 = V::addf(suma0, V::absf(bloc));
     }
-    if (j <= j1) {
-        // The last N columns again; the ones already done get the same
-        // values and are left out of the sum.
-        int inici = j1 - N + 1;
-        F bloc = residusbloc<V>(i, inici, d2, D2, efila, perfila);
-        V::storef(r + inici, bloc);
-        suma1 = V::addf(suma1, V::absf(V::desde(bloc, j - inici)));
-    }
+    // The last N columns; the ones already done get the same values again
+    // and are left out of the sum.
+    int inici = j1 - N + 1;
+    F darrer = residusbloc<V>(i, inici, d2, D2, vora);
+    V::storef(r + inici, darrer);
+    suma1 = V::addf(suma1, V::absf(V::desde(darrer, j - inici)));
 }
 
 // The new values of the M points from column j on: X + resid / 4 with one
@@ -150,60 +162,114 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
 }
 
 // New values of row i, columns j0 to j1 (at least M of them), into X and
-// Xd; returns the bits of the largest new magnitude.
+// Xd; maxim and minim get the bits of the largest new magnitude and of the
+// smallest nonzero one less one.
 template <class V>
-uint32_t avancarfila(int i, int j0, int j1) {
+void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
     typedef typename V::G G;
+    typedef typename V::I I;
     const int M = V::M;
     // The last M columns first, from the old values, and stored last: the
     // columns that the main loop also does get the same values.
     const int inici = j1 - M + 1;
     G darrer = avancarbloc<V>(i, inici);
-    typename V::I maxim = V::maxbits(V::zeroi(), darrer);
+    I mx = V::maxbits(V::zeroi(), darrer);
+    I mn = V::minbits(V::unsi(), darrer);
     for (int j = j0; j + M - 1 <= j1; j += M) {
         G nou = avancarbloc<V>(i, j);
         V::storeg(X[i] + j, nou);
         V::storegd(xd(i) + j, nou);
-        maxim = V::maxbits(maxim, nou);
+        mx = V::maxbits(mx, nou);
+        mn = V::minbits(mn, nou);
     }
     V::storeg(X[i] + inici, darrer);
     V::storegd(xd(i) + inici, darrer);
-    return V::hmax(maxim);
+    maxim = V::hmax(mx);
+    minim = V::hmin(mn);
 }
 
-// MARGE times a bound of every intermediate magnitude of the residuals of
-// row i: with M the largest |X| on rows i - 1 to i + 1 and P that of
-// d2 forc on row i, the sums reach 2M, 3M, 4M and 8M, the product P, the
-// residual 8M + P: 25M + 2P in all, and 26M + 3P leaves room for the
-// roundings. Infinite when a value is not finite.
-double ecotafila(int i, double d2) {
-    uint32_t m = maxfila[i - 1] > maxfila[i] ? maxfila[i - 1] : maxfila[i];
-    m = m > maxfila[i + 1] ? m : maxfila[i + 1];
-    if (m >= 0x7f800000u || maxforc[i] >= 0x7f800000u) return HUGE_VAL;
-    float fm, ff;
-    std::memcpy(&fm, &m, sizeof fm);
-    std::memcpy(&ff, &maxforc[i], sizeof ff);
-    double P = d2 * static_cast<double>(ff);
-    return (26.0 * static_cast<double>(fm) + 3.0 * P) * MARGE;
+uint32_t max3(const uint32_t* v, int i) {
+    uint32_t m = v[i - 1] > v[i] ? v[i - 1] : v[i];
+    return m > v[i + 1] ? m : v[i + 1];
+}
+
+uint32_t min3(const uint32_t* v, int i) {
+    uint32_t m = v[i - 1] < v[i] ? v[i - 1] : v[i];
+    return m < v[i + 1] ? m : v[i + 1];
+}
+
+float desdebits(uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// The certificate for residuals that read values whose largest magnitude
+// has the bits maxim and whose smallest nonzero one the bits minim + 1
+// (minim from the wrapped tables), with p the largest |forc| on the row.
+//
+// The sums are exact in double (and in extended precision) when the
+// values differ by at most 26 in their exponent fields: every value is a
+// whole multiple of the unit in the last place of the smallest nonzero one,
+// 2^(e - 150) for a float of exponent field e (1 for subnormals), and every
+// partial sum, and s3 - 4x, lies below 8 times the largest, under
+// 2^(E - 123) for its field E; so with E - e <= 26 each is at most 2^53
+// units. The double residual is then the exact one rounded once, and the
+// extended one errs only by the roundings of the product d2 forc and of the
+// last difference: MARGE_RESIDU and MARGE_PRODUCTE (escombrades.h).
+//
+// Otherwise the bound is MARGE times one of every intermediate magnitude:
+// with M the largest |X| and P the largest |d2 forc|, the sums reach 2M,
+// 3M, 4M and 8M, the product P, the residual 8M + P: 25M + 2P in all, and
+// 26M + 3P leaves room for the roundings.
+template <class V>
+Certificat<V> certificat(uint32_t maxim, uint32_t minim, uint32_t maxforc, double d2) {
+    Certificat<V> c;
+    c.finit = maxim < 0x7f800000u && maxforc < 0x7f800000u;
+    c.exactes = false;
+    if (!c.finit) {
+        c.z = c.crel = c.cabs = V::zero();
+        return c;
+    }
+    double P = d2 * static_cast<double>(desdebits(maxforc));
+    int E = static_cast<int>(maxim >> 23), e = static_cast<int>((minim + 1u) >> 23);  // e 0 when all are zero
+    E = E > 1 ? E : 1;
+    e = e > 1 ? e : 1;
+    if (E - e <= 26) {
+        c.exactes = true;
+        c.z = V::zero();
+        c.crel = V::set1(MARGE_RESIDU);
+        c.cabs = V::set1(P * MARGE_PRODUCTE);
+    } else {
+        c.z = V::set1(std::nan(""));
+        c.crel = V::zero();
+        c.cabs = V::set1((26.0 * static_cast<double>(desdebits(maxim)) + 3.0 * P) * MARGE);
+    }
+    return c;
 }
 
 // A whole sweep of rows at least M columns wide; returns the sum of the
 // magnitudes of the residuals. Each row's residuals come from X as it stood
 // before the sweep: a row is advanced once the row above it has its
-// residuals, since no later residual reads it, and its new maximum then
-// serves the next sweep.
+// residuals, since no later residual reads it, and its new extremes then
+// serve the next sweep. The residuals of row i read the interior columns of
+// rows i - 1 to i + 1 and, in its first and last block, the frame columns
+// of row i.
 template <class V>
 double escombradafiles(double d2) {
     typename V::F suma0 = V::zerof(), suma1 = V::zerof();
+    recompte.files += files - 2;
     for (int i = 2; i <= files - 1; i++) {
-        residusfila<V>(i, 2, cols - 1, d2, ecotafila(i, d2), suma0, suma1);
-        if (i >= 3) {
-            uint32_t m = avancarfila<V>(i - 1, 2, cols - 1);
-            maxfila[i - 1] = m > maxmarc[i - 1] ? m : maxmarc[i - 1];
-        }
+        uint32_t mx = max3(maxint, i), mn = min3(minint, i);
+        Certificat<V> interior = certificat<V>(mx, mn, maxforc[i], d2);
+        recompte.exactes += interior.exactes;
+        mx = mx > maxmarc[i] ? mx : maxmarc[i];
+        mn = mn < minmarc[i] ? mn : minmarc[i];
+        Certificat<V> vora = certificat<V>(mx, mn, maxforc[i], d2);
+        residusfila<V>(i, 2, cols - 1, d2, vora, interior, suma0, suma1);
+        if (i >= 3) avancarfila<V>(i - 1, 2, cols - 1, maxint[i - 1], minint[i - 1]);
     }
-    uint32_t m = avancarfila<V>(files - 1, 2, cols - 1);
-    maxfila[files - 1] = m > maxmarc[files - 1] ? m : maxmarc[files - 1];
+    avancarfila<V>(files - 1, 2, cols - 1, maxint[files - 1], minint[files - 1]);
     return V::hsum(V::addf(suma0, suma1));
 }
 

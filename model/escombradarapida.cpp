@@ -13,9 +13,11 @@ Recompte recompte;
 // Working state of the vector kernels (see escombrada_vector.h).
 alignas(64) double Xd[MIDA][AMPLE];
 alignas(64) double forcd[MIDA][AMPLE];
-uint32_t maxfila[MIDA];
+uint32_t maxint[MIDA];
 uint32_t maxmarc[MIDA];
 uint32_t maxforc[MIDA];
+uint32_t minint[MIDA];
+uint32_t minmarc[MIDA];
 
 static float residuestes(int i, int j) {
     recompte.residus++;
@@ -80,7 +82,19 @@ uint32_t maxbits(const float* p, int j0, int j1) {
     return m;
 }
 
+// The same for the smallest nonzero magnitude, less one (0xffffffff when
+// every value is zero: the subtraction wraps).
+uint32_t minbits(const float* p, int j0, int j1) {
+    uint32_t m = 0xffffffffu;
+    for (int j = j0; j <= j1; j++) {
+        uint32_t b = (bits(p[j]) & 0x7fffffffu) - 1u;
+        m = b < m ? b : m;
+    }
+    return m;
+}
+
 uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
+uint32_t mespetit(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -101,7 +115,9 @@ void prepararescombrades() {
             fd(i)[j] = forc[i][j];
         }
         maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
-        maxfila[i] = maxbits(X[i], 1, cols);
+        maxint[i] = maxbits(X[i], 2, cols - 1);
+        minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
+        minint[i] = minbits(X[i], 2, cols - 1);
         maxforc[i] = maxbits(forc[i], 2, cols - 1);
     }
 }

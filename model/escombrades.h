@@ -16,9 +16,16 @@ extern double forcd[MIDA][AMPLE];
 // (static: each file compiled for its own instruction set keeps its copy)
 static inline double* xd(int i) { return Xd[i] + DESPL; }
 static inline double* fd(int i) { return forcd[i] + DESPL; }
-extern uint32_t maxfila[MIDA];    // bits of the largest |X| on each row, frame included
-extern uint32_t maxmarc[MIDA];    // the same over the row's two frame columns
-extern uint32_t maxforc[MIDA];    // bits of the largest |forc| on each row
+// Bits of the largest |X| on each row, over its interior columns and over
+// its two frame columns, and bits of the largest |forc| on it.
+extern uint32_t maxint[MIDA];
+extern uint32_t maxmarc[MIDA];
+extern uint32_t maxforc[MIDA];
+// Bits of the smallest nonzero |X|, less one, over the same columns: the
+// subtraction wraps, so that zeros count as the largest value and a row of
+// zeros gives 0xffffffff.
+extern uint32_t minint[MIDA];
+extern uint32_t minmarc[MIDA];
 
 // The extended evaluations, compiled outside these files: v[k] for the
 // lanes k set in `quins`.
@@ -39,6 +46,14 @@ const double MARGE_CORREGIT = 4.0 / 9007199254740992.0;
 const double MARGE_ERRORS = 5.0 / 9007199254740992.0;
 const double MARGE_ESTES = 2.0 / 18446744073709551616.0;
 
+// Where the sums are exact (see certificat), the double residual is
+// the exact one rounded once, and the extended one errs only by the
+// roundings of the product d2 forc and of the last difference: the two
+// differ by at most (2^-53 + 2^-64) |r| + 2^-64 |d2 forc|, which
+// 4 2^-53 |r| + 4 2^-64 P covers with the roundings of the bounds
+// (P the largest |d2 forc| on the row).
+const double MARGE_RESIDU = 4.0 / 9007199254740992.0;
+const double MARGE_PRODUCTE = 4.0 / 18446744073709551616.0;
 
 // A whole sweep by a vector kernel, for rows at least 8 (AVX2) or 16
 // (AVX-512) columns wide; returns the sum of the residuals' magnitudes.

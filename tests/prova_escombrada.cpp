@@ -139,6 +139,42 @@ void midpunts(std::mt19937& rng) {
     });
 }
 
+// The same trap on rows whose sums are exact, where the double residual
+// is the exact one rounded once: residuals 2^-61 to 2^-53 away from a
+// midpoint between floats in [2, 4), so that the double lands on the
+// midpoint and the extended evaluation beside it; the offset comes from the
+// low bits of the product d2 forc (d with all its 24 bits). Centres every
+// third row and column, so that each has neighbours of its own: N in
+// [2, 4) below, S in [2^-22, 2^-21) above, E and W zero, X zero at the
+// centre. Worked out in units of 2^-90 in 128-bit integers.
+void midpuntsexactes(std::mt19937& rng) {
+    typedef __int128 I128;
+    const I128 u1 = static_cast<I128>(1);
+    const int64_t D = static_cast<int64_t>(std::ldexp(d, 23));  // d = D 2^-23, d in [1, 2)
+    for (int i = 3; i <= files - 2; i += 3)
+        for (int j = 3; j <= cols - 2; j += 3) {
+            // A midpoint m = 2 + (2n + 1) 2^-23 inside (2.1, 3.9).
+            int64_t n = 200000 + static_cast<int64_t>(rng() % 3800000);
+            I128 m = (u1 << 91) + static_cast<I128>(2 * n + 1) * (u1 << 67);
+            for (;;) {
+                int64_t F = (1 << 23) + static_cast<int64_t>(rng() % (1u << 23));  // f = F 2^-30
+                I128 P = static_cast<I128>(D) * D * F * (u1 << 14);
+                I128 objectiu = m + P;
+                I128 T = ((objectiu + (u1 << 44)) >> 45) << 45;  // the nearest multiple of 2^-45
+                I128 e0 = T - objectiu;
+                I128 a = e0 < 0 ? -e0 : e0;
+                if (a <= (u1 << 29) || a >= (u1 << 37)) continue;
+                I128 nord = ((T >> 68) - 1) << 68;  // on the grid of 2^-22, 2^-22 below or more
+                I128 sud = T - nord;                // in [2^-22, 2^-21), on the grid of 2^-45
+                float s = (rng() & 1) ? -1.0f : 1.0f;
+                X[i + 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(nord >> 68), -22));
+                X[i - 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(sud >> 45), -45));
+                forc[i][j] = s * static_cast<float>(std::ldexp(static_cast<double>(F), -30));
+                break;
+            }
+        }
+}
+
 const float INF = std::numeric_limits<float>::infinity();
 const float NAN_ = std::numeric_limits<float>::quiet_NaN();
 
@@ -207,6 +243,8 @@ std::vector<Cas> casos() {
         {"aleatori", 41, 57, 111200.0f, aleatori},
         {"midpunts", 30, 43, 1.0f, midpunts},
         {"midpunts", 64, 90, 1.0f, midpunts},
+        {"exactes", 40, 61, 1.2345679f, midpuntsexactes},
+        {"exactes", 12, 20, 1.2345679f, midpuntsexactes},
         {"zeros", 20, 35, 55600.0f, zeros},
         {"subnormals", 25, 40, 1.0f, subnormals},
         {"subnormals", 25, 40, 1e20f, subnormals},
@@ -244,17 +282,26 @@ TEST(Escombrada, RapidaIgualQueDirecta) {
 }
 
 TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
-    // The midpoint field must actually reach the fallback, or it tests
-    // nothing.
+    // The midpoint fields must actually reach the fallback, or they test
+    // nothing: the first on rows whose sums are inexact, the second on rows
+    // whose sums are exact.
     cadacami([] {
         if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
-        std::mt19937 rng(12345);
-        Cas c = {"midpunts", 30, 43, 1.0f, midpunts};
-        preparar(c, rng);
-        prepararescombrades();
-        Recompte abans = recompte;
-        escombradarapida();
-        EXPECT_GT(recompte.residus - abans.residus, 100);
+        struct {
+            Cas cas;
+            bool exactes;
+        } casos[] = {{{"midpunts", 30, 43, 1.0f, midpunts}, false},
+                     {{"exactes", 40, 61, 1.2345679f, midpuntsexactes}, true}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.cas.nom);
+            std::mt19937 rng(12345);
+            preparar(c.cas, rng);
+            prepararescombrades();
+            Recompte abans = recompte;
+            escombradarapida();
+            EXPECT_EQ(recompte.exactes - abans.exactes, c.exactes ? files - 2 : 0);
+            EXPECT_GT(recompte.residus - abans.residus, 100);
+        }
     });
 }
 
