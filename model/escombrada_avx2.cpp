@@ -32,8 +32,22 @@ struct Avx2 {
     static int differents(F a, F b) {
         return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b)))) & 0xF;
     }
-    // b where a is not z, 0 where it is (never when z is NaN).
-    static D llevantzeros(D a, D z, D b) { return _mm256_and_pd(_mm256_cmp_pd(a, z, _CMP_NEQ_UQ), b); }
+    // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
+    // to float, with no margin where rr is z (0 where the sums are exact,
+    // NaN elsewhere: never).
+    static const bool DIRIGIDA = false;
+    static void limits(D rr, D z, D crel, D cabs, F& baix, F& dalt) {
+        D marge = _mm256_fmadd_pd(abs(rr), crel, cabs);
+        marge = _mm256_and_pd(_mm256_cmp_pd(rr, z, _CMP_NEQ_UQ), marge);
+        baix = _mm256_cvtpd_ps(_mm256_sub_pd(rr, marge));
+        dalt = _mm256_cvtpd_ps(_mm256_add_pd(rr, marge));
+    }
+    // a with the lanes in `quins` taken from b.
+    static D barreja(D a, D b, int quins) {
+        const __m256i bit = _mm256_setr_epi64x(1, 2, 4, 8);
+        __m256i m = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(quins), bit), bit);
+        return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(m));
+    }
     static int nofinits(D K) { return ~_mm256_movemask_pd(_mm256_cmp_pd(K, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ)) & 0xF; }
     // The lanes from k on (the others zero).
     static F desde(F a, int k) {
@@ -67,11 +81,10 @@ struct Avx2 {
         return _mm256_max_epu32(m, _mm256_and_si256(_mm256_castps_si256(a), _mm256_set1_epi32(0x7fffffff)));
     }
     static uint32_t hmax(I m) {
-        uint32_t v[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), m);
-        uint32_t mx = 0;
-        for (uint32_t b : v) mx = b > mx ? b : mx;
-        return mx;
+        __m128i a = _mm_max_epu32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+        a = _mm_max_epu32(a, _mm_shuffle_epi32(a, 0x4E));
+        a = _mm_max_epu32(a, _mm_shuffle_epi32(a, 0xB1));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(a));
     }
     // Magnitude bits less one: zeros wrap to the largest value.
     static I unsi() { return _mm256_set1_epi32(-1); }
@@ -80,11 +93,10 @@ struct Avx2 {
         return _mm256_min_epu32(m, _mm256_sub_epi32(b, _mm256_set1_epi32(1)));
     }
     static uint32_t hmin(I m) {
-        uint32_t v[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), m);
-        uint32_t mn = 0xffffffffu;
-        for (uint32_t b : v) mn = b < mn ? b : mn;
-        return mn;
+        __m128i a = _mm_min_epu32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+        a = _mm_min_epu32(a, _mm_shuffle_epi32(a, 0x4E));
+        a = _mm_min_epu32(a, _mm_shuffle_epi32(a, 0xB1));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(a));
     }
 };
 

@@ -34,8 +34,17 @@ struct Avx512 {
     static int differents(F a, F b) {
         return _mm256_cmpneq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b));
     }
-    // b where a is not z, 0 where it is (never when z is NaN).
-    static D llevantzeros(D a, D z, D b) { return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(a, z, _CMP_NEQ_UQ), b); }
+    // The bounds of a residual rr: rr - c rounded down and rr + c rounded
+    // up, then each rounded to float. The directed roundings reach at least
+    // the doubles next to rr, which covers the last rounding of rr itself,
+    // so that c needs to cover the other errors only.
+    static const bool DIRIGIDA = true;
+    static void limits(D rr, D, D, D c, F& baix, F& dalt) {
+        baix = _mm512_cvtpd_ps(_mm512_sub_round_pd(rr, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+        dalt = _mm512_cvtpd_ps(_mm512_add_round_pd(rr, c, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    }
+    // a with the lanes in `quins` taken from b.
+    static D barreja(D a, D b, int quins) { return _mm512_mask_blend_pd(static_cast<__mmask8>(quins), a, b); }
     static int nofinits(D K) {
         return static_cast<uint8_t>(~_mm512_cmp_pd_mask(K, _mm512_set1_pd(HUGE_VAL), _CMP_LT_OQ));
     }

@@ -4,9 +4,11 @@
 // this header. See escombradarapida.h for why the results are exact.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "model/escombradarapida.h"
 #include "model/escombrades.h"
@@ -67,16 +69,28 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(int i, int j, doub
     return baix;
 }
 
-// How the points of a stretch of a row are certified: the margin of a
-// residual r is crel |r| + cabs, except where r is zero and zero is the
-// value z (0 on rows of exact sums, NaN elsewhere so that no zero is left
-// out); finit is false when a value that the stretch reads is not finite,
-// exactes true when its sums are exact.
+// How the points of a stretch of a row are certified: the float of the
+// extended residual lies between the floats of two bounds that V::limits
+// draws from the double residual and the certificate (escombrada_avx2.cpp,
+// escombrada_avx512.cpp); finit is false when a value that the stretch
+// reads is not finite, exactes true when its sums are exact. The values
+// are per lane, so that the lanes of one block may differ.
 template <class V>
 struct Certificat {
     typename V::D z, crel, cabs;
     bool finit, exactes;
 };
+
+// c with the lanes in `quins` taken from v.
+template <class V>
+Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins) {
+    Certificat<V> b = c;
+    b.z = V::barreja(c.z, v.z, quins);
+    b.crel = V::barreja(c.crel, v.crel, quins);
+    b.cabs = V::barreja(c.cabs, v.cabs, quins);
+    b.finit = c.finit && v.finit;
+    return b;
+}
 
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
@@ -90,23 +104,18 @@ __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, do
     D s3 = V::add(s2, V::load(xd(i) + j - 1));
     D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
     D rr = V::fnmadd(D2, V::load(fd(i) + j), t4);           // t4 - d2 f, rounded once
-    // Where the sums are exact, a zero needs no margin: the double residual
-    // is zero only when the exact one is, and then both evaluations give
-    // the same zero, sign included. (A -0 still goes the long way: -0 + 0
-    // is +0.)
-    D marge = V::llevantzeros(rr, c.z, V::fmadd(V::abs(rr), c.crel, c.cabs));
-    F baix = V::cvt(V::sub(rr, marge));
+    F baix, dalt;
+    V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
     // give the same bits).
-    if (__builtin_expect(!c.finit || V::differents(baix, V::cvt(V::add(rr, marge))) != 0, 0))
-        return residusdubtosos<V>(i, j, d2);
+    if (__builtin_expect(!c.finit || V::differents(baix, dalt) != 0, 0)) return residusdubtosos<V>(i, j, d2);
     return baix;
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
-// from the double copies; their magnitudes go into the two float sums. The
-// first and the last block read the frame columns and take the certificate
-// vora, the others interior.
+// from the double copies; their magnitudes go into the two float sums.
+// Columns j0 and j1 read the frame columns and take the certificate vora,
+// the others interior.
 template <class V>
 void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, const Certificat<V>& interior,
                  typename V::F& suma0, typename V::F& suma1) {
@@ -115,7 +124,11 @@ void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, co
     const int N = V::N;
     const D D2 = V::set1(d2);
     float* r = resid[i];
-    F primer = residusbloc<V>(i, j0, d2, D2, vora);
+    const bool un = j1 - j0 == N - 1;  // one block: both edges in it
+    const int darrera = 1 << (N - 1);
+    const Certificat<V> cprimer = barrejar(interior, vora, 1 | (un ? darrera : 0));
+    const Certificat<V> cdarrer = barrejar(interior, vora, darrera | (un ? 1 : 0));
+    F primer = residusbloc<V>(i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     suma0 = V::addf(suma0, V::absf(primer));
     int j = j0 + N;
@@ -136,20 +149,23 @@ void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, co
     // The last N columns; the ones already done get the same values again
     // and are left out of the sum.
     int inici = j1 - N + 1;
-    F darrer = residusbloc<V>(i, inici, d2, D2, vora);
+    F darrer = residusbloc<V>(i, inici, d2, D2, cdarrer);
     V::storef(r + inici, darrer);
     suma1 = V::addf(suma1, V::absf(V::desde(darrer, j - inici)));
 }
 
 // The new values of the M points from column j on: X + resid / 4 with one
 // rounding (a fused multiply-add), as the extended evaluation gives it.
-template <class V>
+// Where every value may be far below the float range (Fitats), no result
+// can be infinite or NaN and none is looked at.
+template <class V, bool Fitats>
 __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
     typedef typename V::G G;
     const int M = V::M;
     const float* x = X[i];
     const float* r = resid[i];
     G nou = V::fmadd(V::loadg(r + j), V::set1g(0.25f), V::loadg(x + j));
+    if (Fitats) return nou;
     int nofinits = V::nofinitsg(nou);
     if (__builtin_expect(nofinits != 0, 0)) {
         // Infinities and NaNs: the extended evaluation decides, NaN signs
@@ -164,7 +180,7 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
 // New values of row i, columns j0 to j1 (at least M of them), into X and
 // Xd; maxim and minim get the bits of the largest new magnitude and of the
 // smallest nonzero one less one.
-template <class V>
+template <class V, bool Fitats>
 void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
     typedef typename V::G G;
     typedef typename V::I I;
@@ -172,11 +188,11 @@ void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
     // The last M columns first, from the old values, and stored last: the
     // columns that the main loop also does get the same values.
     const int inici = j1 - M + 1;
-    G darrer = avancarbloc<V>(i, inici);
+    G darrer = avancarbloc<V, Fitats>(i, inici);
     I mx = V::maxbits(V::zeroi(), darrer);
     I mn = V::minbits(V::unsi(), darrer);
     for (int j = j0; j + M - 1 <= j1; j += M) {
-        G nou = avancarbloc<V>(i, j);
+        G nou = avancarbloc<V, Fitats>(i, j);
         V::storeg(X[i] + j, nou);
         V::storegd(xd(i) + j, nou);
         mx = V::maxbits(mx, nou);
@@ -186,6 +202,13 @@ void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
     V::storegd(xd(i) + inici, darrer);
     maxim = V::hmax(mx);
     minim = V::hmin(mn);
+}
+
+// Row i advanced, taking the path that `fitats` allows.
+template <class V>
+void avancar(int i, bool fitats) {
+    if (fitats) avancarfila<V, true>(i, 2, cols - 1, maxint[i], minint[i]);
+    else avancarfila<V, false>(i, 2, cols - 1, maxint[i], minint[i]);
 }
 
 uint32_t max3(const uint32_t* v, int i) {
@@ -206,7 +229,8 @@ float desdebits(uint32_t b) {
 
 // The certificate for residuals that read values whose largest magnitude
 // has the bits maxim and whose smallest nonzero one the bits minim + 1
-// (minim from the wrapped tables), with p the largest |forc| on the row.
+// (minim from the wrapped tables), with maxforc the bits of the largest
+// |forc| on the row.
 //
 // The sums are exact in double (and in extended precision) when the
 // values differ by at most 26 in their exponent fields: every value is a
@@ -216,7 +240,7 @@ float desdebits(uint32_t b) {
 // 2^(E - 123) for its field E; so with E - e <= 26 each is at most 2^53
 // units. The double residual is then the exact one rounded once, and the
 // extended one errs only by the roundings of the product d2 forc and of the
-// last difference: MARGE_RESIDU and MARGE_PRODUCTE (escombrades.h).
+// last difference (MARGE_RESIDU, MARGE_PRODUCTE and V::limits).
 //
 // Otherwise the bound is MARGE times one of every intermediate magnitude:
 // with M the largest |X| and P the largest |d2 forc|, the sums reach 2M,
@@ -227,25 +251,32 @@ Certificat<V> certificat(uint32_t maxim, uint32_t minim, uint32_t maxforc, doubl
     Certificat<V> c;
     c.finit = maxim < 0x7f800000u && maxforc < 0x7f800000u;
     c.exactes = false;
-    if (!c.finit) {
-        c.z = c.crel = c.cabs = V::zero();
-        return c;
-    }
+    c.z = c.crel = c.cabs = V::zero();
+    if (!c.finit) return c;
     double P = d2 * static_cast<double>(desdebits(maxforc));
     int E = static_cast<int>(maxim >> 23), e = static_cast<int>((minim + 1u) >> 23);  // e 0 when all are zero
     E = E > 1 ? E : 1;
     e = e > 1 ? e : 1;
     if (E - e <= 26) {
         c.exactes = true;
-        c.z = V::zero();
-        c.crel = V::set1(MARGE_RESIDU);
-        c.cabs = V::set1(P * MARGE_PRODUCTE);
+        if (V::DIRIGIDA) {
+            c.cabs = V::set1(P * MARGE_PRODUCTE + DBL_MIN);
+        } else {
+            c.crel = V::set1(MARGE_RESIDU);
+            c.cabs = V::set1(P * MARGE_PRODUCTE);
+        }
     } else {
-        c.z = V::set1(std::nan(""));
-        c.crel = V::zero();
+        c.z = V::set1(std::numeric_limits<double>::quiet_NaN());
         c.cabs = V::set1((26.0 * static_cast<double>(desdebits(maxim)) + 3.0 * P) * MARGE);
     }
     return c;
+}
+
+// Whether no new value of a row can be infinite or NaN: its values and its
+// residuals, below 8M + P, lie far inside the float range.
+bool fitats(uint32_t maxim, uint32_t maxforc, double d2) {
+    const uint32_t U37 = 0x7cf0bdc2u;  // the bits of 1e37f
+    return maxim < U37 && maxforc < 0x7f800000u && d2 * static_cast<double>(desdebits(maxforc)) < 1e37;
 }
 
 // A whole sweep of rows at least M columns wide; returns the sum of the
@@ -259,6 +290,7 @@ template <class V>
 double escombradafiles(double d2) {
     typename V::F suma0 = V::zerof(), suma1 = V::zerof();
     recompte.files += files - 2;
+    bool fitatanterior = false;
     for (int i = 2; i <= files - 1; i++) {
         uint32_t mx = max3(maxint, i), mn = min3(minint, i);
         Certificat<V> interior = certificat<V>(mx, mn, maxforc[i], d2);
@@ -267,9 +299,10 @@ double escombradafiles(double d2) {
         mn = mn < minmarc[i] ? mn : minmarc[i];
         Certificat<V> vora = certificat<V>(mx, mn, maxforc[i], d2);
         residusfila<V>(i, 2, cols - 1, d2, vora, interior, suma0, suma1);
-        if (i >= 3) avancarfila<V>(i - 1, 2, cols - 1, maxint[i - 1], minint[i - 1]);
+        if (i >= 3) avancar<V>(i - 1, fitatanterior);
+        fitatanterior = fitats(mx, maxforc[i], d2);
     }
-    avancarfila<V>(files - 1, 2, cols - 1, maxint[files - 1], minint[files - 1]);
+    avancar<V>(files - 1, fitatanterior);
     return V::hsum(V::addf(suma0, suma1));
 }
 

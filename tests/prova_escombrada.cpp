@@ -146,11 +146,14 @@ void midpunts(std::mt19937& rng) {
 // low bits of the product d2 forc (d with all its 24 bits). Centres every
 // third row and column, so that each has neighbours of its own: N in
 // [2, 4) below, S in [2^-22, 2^-21) above, E and W zero, X zero at the
-// centre. Worked out in units of 2^-90 in 128-bit integers.
+// centre. Worked out in units of 2^-90 in 128-bit integers. Elsewhere forc
+// is small and random, so that no residual beside a centre is zero, which
+// would send its whole block the long way whatever the margins.
 void midpuntsexactes(std::mt19937& rng) {
     typedef __int128 I128;
     const I128 u1 = static_cast<I128>(1);
     const int64_t D = static_cast<int64_t>(std::ldexp(d, 23));  // d = D 2^-23, d in [1, 2)
+    interior([&](int i, int j) { forc[i][j] = std::ldexp(unitat(rng), -7); });
     for (int i = 3; i <= files - 2; i += 3)
         for (int j = 3; j <= cols - 2; j += 3) {
             // A midpoint m = 2 + (2n + 1) 2^-23 inside (2.1, 3.9).
