@@ -65,11 +65,21 @@ void forcamentdeprova(int nfiles, int ncols) {
     forcament();
 }
 
-void preparar(int nfiles, int ncols) {
-    forcamentdeprova(nfiles, ncols);
+// The forcing of the first step of the example run (37 x 73).
+void forcamentexemple(int, int) {
+    carregarexemple();
+    filtre();
+    forcament();
+}
+
+// A solve halfway through, on the test field of the given size or, with
+// `exemple`, on the example analysis.
+void preparar(int nfiles, int ncols, bool exemple) {
+    void (*forcar)(int, int) = exemple ? forcamentexemple : forcamentdeprova;
+    forcar(nfiles, ncols);
     relaxacio(stdout);
     int meitat = comptador / 2;
-    forcamentdeprova(nfiles, ncols);
+    forcar(nfiles, ncols);
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
     contorn();
@@ -85,10 +95,11 @@ void comptarpunts(benchmark::State& state, int n, int m) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The straightforward sweep, the reference.
+// The straightforward sweep, the reference, on the test field of the
+// given size or (exemple:1) on the example analysis.
 void BM_escombrada(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
-    preparar(n, m);
+    preparar(n, m, state.range(2) == 1);
     static GridField inici;
     std::memcpy(inici, X, sizeof inici);
     int64_t k = 0;
@@ -99,18 +110,23 @@ void BM_escombrada(benchmark::State& state) {
     }
     comptarpunts(state, n, m);
 }
-BENCHMARK(BM_escombrada)->Args({37, 73})->Args({199, 199})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_escombrada)
+    ->Args({37, 73, 0})
+    ->Args({37, 73, 1})
+    ->Args({199, 199, 0})
+    ->ArgNames({"files", "cols", "exemple"})
+    ->Unit(benchmark::kMicrosecond);
 
-// The fast sweep on the same fields, by the path given as the third
-// argument (0 portable, 1 AVX2, 2 AVX-512) when the machine has it.
+// The fast sweep on the same fields, by the path `cami` (0 portable,
+// 1 AVX2, 2 AVX-512) when the machine has it.
 void BM_escombradarapida(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
     Cami abans = camiescombrada();
-    if (!triarcami(static_cast<Cami>(state.range(2)))) {
+    if (!triarcami(static_cast<Cami>(state.range(3)))) {
         state.SkipWithError("this processor lacks that path");
         return;
     }
-    preparar(n, m);
+    preparar(n, m, state.range(2) == 1);
     static GridField inici;
     std::memcpy(inici, X, sizeof inici);
     recompte = Recompte{};
@@ -133,8 +149,9 @@ void BM_escombradarapida(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_escombradarapida)
-    ->ArgsProduct({{37}, {73}, {0, 1, 2}})
-    ->ArgsProduct({{199}, {199}, {0, 1, 2}})
+    ->ArgsProduct({{37}, {73}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{199}, {199}, {0}, {0, 1, 2}})
+    ->ArgNames({"files", "cols", "exemple", "cami"})
     ->Unit(benchmark::kMicrosecond);
 
 // One time step as the run takes it, with the program's solve or the
@@ -172,9 +189,12 @@ void BM_previsio(benchmark::State& state) {
         }
     }
     std::fclose(nul);
-    if (rapida)
+    if (rapida && recompte.punts > 0) {
         state.counters["recalculats"] =
             static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
+        state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
+        state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
+    }
     state.counters["escombrades"] =
         static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }

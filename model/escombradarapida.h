@@ -7,28 +7,38 @@
 // evaluation.
 //
 // Why it is exact:
-// - The residual chains six operations on floats. In double every
-//   operation errs by at most 2^-53 of its result, in extended precision by
-//   at most 2^-64, and the errors add up along the chain without
-//   amplification (fused multiply-adds only remove roundings). So the two
-//   results differ by at most E = K (2^-53 + 2^-64), K the sum of the
-//   magnitudes of the intermediate results. When r - 3K 2^-53 and
-//   r + 3K 2^-53 (which covers E and the roundings of the two bounds
-//   themselves) round to the same float, the extended result, lying
-//   between them, rounds to it too. K is first bounded for a whole row from
-//   the largest magnitudes of X and forc on it (26M + 3 d2 F, see
-//   ecotafila). Where that does not settle a point, the rounding errors of
-//   its four sums are recovered exactly (two-sum) and added back: what is
-//   left is the last rounding, the small rounding of that correction and
-//   the extended evaluation's own error, at most 2^-64 K (margins in
-//   escombrades.h). Where neither settles it, or a value is not finite,
-//   the point takes the extended evaluation. Double never overflows or
-//   underflows here: products of floats stay within 1e-135 and 1e116.
+// - The residual chains six operations on floats. Where the values that a
+//   residual reads lie within 26 binary orders of each other, its four sums
+//   and 4x are exact in double and in extended precision alike (see
+//   certificat in escombrada_vector.h): the double residual is the exact
+//   one rounded once, the extended one differs from the exact one only by
+//   the roundings of d2 forc and of the last difference, at most
+//   2^-64 (|r| + |d2 forc|). Rows track their largest and smallest nonzero
+//   magnitudes, apart for the frame columns, whose values copied from the
+//   forcing are often far smaller, so the test costs nothing per point.
+//   Elsewhere every operation errs by at most 2^-53 of its result in
+//   double and 2^-64 in extended precision, and the errors add up along
+//   the chain without amplification, so the two results differ by at most
+//   (2^-53 + 2^-64) K, K the sum of the intermediate magnitudes, which
+//   26M + 3P bounds for a row (M the largest |X|, P the largest
+//   |d2 forc|). A point is settled when the two ends of its margin round
+//   to the same float: the extended result, lying between them, rounds to
+//   it too. On AVX-512 the two ends are rounded down and up, which reaches
+//   the doubles next to the residual and so covers its own last rounding;
+//   on AVX2 a term 4 2^-53 |r| does that. Where a block is not settled,
+//   the rounding errors of its four sums are recovered exactly (two-sum)
+//   and added back: what is left is the last rounding, the small rounding
+//   of that correction and the extended evaluation's own error, at most
+//   2^-64 K (margins in escombrades.h). Where neither settles it, or a
+//   value is not finite, the point takes the extended evaluation. Double
+//   never overflows or underflows here: products of floats stay within
+//   1e-135 and 1e116.
 // - The new value X + resid / 4 is one operation on two floats: a fused
 //   multiply-add rounds the exact value once, and the extended evaluation
 //   (64-bit rounding, then 24-bit) gives the same correctly rounded float.
 //   Non-finite results are recomputed in extended precision, which also
-//   settles NaN signs.
+//   settles NaN signs; rows whose values and residuals lie far inside the
+//   float range cannot have any and skip the check.
 // - The sum of absolute residuals is accumulated in double and in float
 //   lanes, in any order. The float sum in column order differs from the
 //   exact sum by at most n 2^-24 of it (n points), the lane sums by far
