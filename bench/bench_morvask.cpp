@@ -3,6 +3,8 @@
 //   make bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +155,58 @@ BENCHMARK(BM_escombradarapida)
     ->ArgsProduct({{199}, {199}, {0}, {0, 1, 2}})
     ->ArgNames({"files", "cols", "exemple", "cami"})
     ->Unit(benchmark::kMicrosecond);
+
+// Both sweeps side by side: each iteration makes `tanda` straightforward
+// sweeps and then `tanda` fast ones by the path `cami`, from the same
+// state, so that both meet the machine in the same condition and their
+// ratio holds even when the machine is busy. Reports nanoseconds per point
+// and sweep for each (directa, rapida) and the ratio (vegades).
+void BM_comparacio(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+    Cami abans = camiescombrada();
+    if (!triarcami(static_cast<Cami>(state.range(3)))) {
+        state.SkipWithError("this processor lacks that path");
+        return;
+    }
+    preparar(n, m, state.range(2) == 1);
+    static GridField inici;
+    std::memcpy(inici, X, sizeof inici);
+    const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
+    const int tanda = static_cast<int>(std::max<int64_t>(1, 200000 / punts));
+    typedef std::chrono::steady_clock Rellotge;
+    double directa = 0.0, rapida = 0.0;
+    for (auto _ : state) {
+        std::memcpy(X, inici, sizeof inici);
+        auto t0 = Rellotge::now();
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada());
+        auto t1 = Rellotge::now();
+        std::memcpy(X, inici, sizeof inici);
+        prepararescombrades();
+        auto t2 = Rellotge::now();
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida());
+        auto t3 = Rellotge::now();
+        double a = std::chrono::duration<double>(t1 - t0).count();
+        double b = std::chrono::duration<double>(t3 - t2).count();
+        directa += a;
+        rapida += b;
+        state.SetIterationTime(a + b);
+    }
+    triarcami(abans);
+    const double escombrades = static_cast<double>(state.iterations()) * tanda * static_cast<double>(punts);
+    state.counters["directa"] = directa / escombrades * 1e9;
+    state.counters["rapida"] = rapida / escombrades * 1e9;
+    state.counters["vegades"] = directa / rapida;
+}
+BENCHMARK(BM_comparacio)
+    ->Args({37, 73, 0, 2})
+    ->Args({37, 73, 1, 2})
+    ->Args({199, 199, 0, 2})
+    ->Args({37, 73, 0, 1})
+    ->Args({37, 73, 1, 1})
+    ->Args({199, 199, 0, 1})
+    ->ArgNames({"files", "cols", "exemple", "cami"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One time step as the run takes it, with the program's solve or the
 // straightforward one.
