@@ -12,6 +12,7 @@ struct Avx2 {
     typedef __m128 F;
     static const int N = 4;
     static D load(const double* p) { return _mm256_loadu_pd(p); }
+    static D loadfd(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static D set1(double v) { return _mm256_set1_pd(v); }
     static D zero() { return _mm256_setzero_pd(); }
     static D add(D a, D b) { return _mm256_add_pd(a, b); }
@@ -65,6 +66,11 @@ struct Avx2 {
     static const int M = 8;
     static G set1g(float v) { return _mm256_set1_ps(v); }
     static G loadg(const float* p) { return _mm256_loadu_ps(p); }
+    // Eight doubles that hold floats, as floats.
+    static G floats(const double* p) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(p))),
+                                    _mm256_cvtpd_ps(_mm256_loadu_pd(p + 4)), 1);
+    }
     static void storeg(float* p, G a) { _mm256_storeu_ps(p, a); }
     static void storegd(double* p, G a) {
         _mm256_storeu_pd(p, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));

@@ -12,6 +12,7 @@ struct Avx512 {
     typedef __m256 F;
     static const int N = 8;
     static D load(const double* p) { return _mm512_loadu_pd(p); }
+    static D loadfd(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
     static D set1(double v) { return _mm512_set1_pd(v); }
     static D zero() { return _mm512_setzero_pd(); }
     static D add(D a, D b) { return _mm512_add_pd(a, b); }
@@ -63,6 +64,11 @@ struct Avx512 {
     static const int M = 16;
     static G set1g(float v) { return _mm512_set1_ps(v); }
     static G loadg(const float* p) { return _mm512_loadu_ps(p); }
+    // Sixteen doubles that hold floats, as floats.
+    static G floats(const double* p) {
+        return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_loadu_pd(p))),
+                                  _mm512_cvtpd_ps(_mm512_loadu_pd(p + 8)), 1);
+    }
     static void storeg(float* p, G a) { _mm512_storeu_ps(p, a); }
     static void storegd(double* p, G a) {
         _mm512_storeu_pd(p, _mm512_cvtps_pd(_mm512_castps512_ps256(a)));

@@ -19,6 +19,7 @@ namespace {
 // Room for one vector's lanes while the rare paths fix some of them (not on
 // the stack, whose alignment the sanitizers' stack frames do not keep).
 alignas(64) float carrils[16];
+alignas(64) float carrilsx[16];
 
 // The rounding error of s = a + b, exactly: a + b = s + dossumes(a, b, s).
 template <class V>
@@ -44,7 +45,7 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(int i, int j, doub
     D n = V::load(xd(i + 1) + j), s = V::load(xd(i - 1) + j);
     D e = V::load(xd(i) + j + 1), w = V::load(xd(i) + j - 1);
     D x4 = V::mul(V::load(xd(i) + j), V::set1(4.0));
-    D fv = V::load(fd(i) + j);
+    D fv = V::loadfd(forc[i] + j);
     D s1 = V::add(n, s);
     D s2 = V::add(s1, e);
     D s3 = V::add(s2, w);
@@ -103,7 +104,7 @@ __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, do
     D s2 = V::add(s1, V::load(xd(i) + j + 1));
     D s3 = V::add(s2, V::load(xd(i) + j - 1));
     D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
-    D rr = V::fnmadd(D2, V::load(fd(i) + j), t4);           // t4 - d2 f, rounded once
+    D rr = V::fnmadd(D2, V::loadfd(forc[i] + j), t4);       // t4 - d2 f, rounded once
     F baix, dalt;
     V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
@@ -113,7 +114,7 @@ __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, do
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
-// from the double copies; their magnitudes go into the two float sums.
+// from the working copy; their magnitudes go into the two float sums.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
 // the others interior.
 template <class V>
@@ -162,23 +163,24 @@ template <class V, bool Fitats>
 __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
     typedef typename V::G G;
     const int M = V::M;
-    const float* x = X[i];
     const float* r = resid[i];
-    G nou = V::fmadd(V::loadg(r + j), V::set1g(0.25f), V::loadg(x + j));
+    G x = V::floats(xd(i) + j);  // exact: xd holds floats
+    G nou = V::fmadd(V::loadg(r + j), V::set1g(0.25f), x);
     if (Fitats) return nou;
     int nofinits = V::nofinitsg(nou);
     if (__builtin_expect(nofinits != 0, 0)) {
         // Infinities and NaNs: the extended evaluation decides, NaN signs
         // included.
         V::storeg(carrils, nou);
-        avancarnofinits(carrils, x + j, r + j, nofinits, M);
+        V::storeg(carrilsx, x);
+        avancarnofinits(carrils, carrilsx, r + j, nofinits, M);
         nou = V::loadg(carrils);
     }
     return nou;
 }
 
-// New values of row i, columns j0 to j1 (at least M of them), into X and
-// Xd; maxim and minim get the bits of the largest new magnitude and of the
+// New values of row i, columns j0 to j1 (at least M of them), into Xd;
+// maxim and minim get the bits of the largest new magnitude and of the
 // smallest nonzero one less one.
 template <class V, bool Fitats>
 void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
@@ -193,12 +195,10 @@ void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
     I mn = V::minbits(V::unsi(), darrer);
     for (int j = j0; j + M - 1 <= j1; j += M) {
         G nou = avancarbloc<V, Fitats>(i, j);
-        V::storeg(X[i] + j, nou);
         V::storegd(xd(i) + j, nou);
         mx = V::maxbits(mx, nou);
         mn = V::minbits(mn, nou);
     }
-    V::storeg(X[i] + inici, darrer);
     V::storegd(xd(i) + inici, darrer);
     maxim = V::hmax(mx);
     minim = V::hmin(mn);

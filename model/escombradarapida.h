@@ -61,8 +61,13 @@ bool triarcami(Cami c);
 void prepararescombrades();
 
 // One sweep. Returns whether the float sum of absolute residuals is above
-// 0.001, as the straightforward sweep's sum would be.
+// 0.001, as the straightforward sweep's sum would be. The residuals are in
+// resid at once; the new values of X may stay in a working copy until
+// tancarescombrades.
 bool escombradarapida();
+
+// Brings X up to date after fast sweeps (the end of a solve).
+void tancarescombrades();
 
 // The float sum of the absolute residuals in resid, in column order.
 float sumaresidus();

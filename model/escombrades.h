@@ -7,15 +7,15 @@
 
 #include "model/estat.h"
 
-// Exact double copies of X and forc, laid out so that column 2 of every
-// row starts a 64-byte line: xd(i)[j] is X[i][j].
+// The working copy of X while the vector kernels sweep: exact doubles,
+// laid out so that column 2 of every row starts a 64-byte line: xd(i)[j]
+// is X[i][j]. X itself is brought up to date when the sweeps end
+// (tancarescombrades). The kernels read forc as it is.
 const int DESPL = 6;
 const int AMPLE = MIDA + 8;  // 208 doubles, a whole number of lines
 extern double Xd[MIDA][AMPLE];
-extern double forcd[MIDA][AMPLE];
 // (static: each file compiled for its own instruction set keeps its copy)
 static inline double* xd(int i) { return Xd[i] + DESPL; }
-static inline double* fd(int i) { return forcd[i] + DESPL; }
 // Bits of the largest |X| on each row, over its interior columns and over
 // its two frame columns, and bits of the largest |forc| on it.
 extern uint32_t maxint[MIDA];
@@ -28,7 +28,7 @@ extern uint32_t minint[MIDA];
 extern uint32_t minmarc[MIDA];
 
 // The extended evaluations, compiled outside these files: v[k] for the
-// lanes k set in `quins`.
+// lanes k set in `quins` (the residuals from the working copy).
 void residusestesos(float* v, int i, int j, int quins, int n);
 void avancarnofinits(float* v, const float* x, const float* r, int quins, int n);
 

@@ -44,6 +44,7 @@ bool resoldre(FILE* out, bool directa) {
     for (;;) {
         bool sobre = directa ? escombrada() > llindar : escombradarapida();
         comptador = comptador + 1;
+        if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades();
         if (comptador > MAXESCOMBRADES) {
             float residuacumulat = sumaresidus();
             fprintf(out, "El proces no convergeix\n\n");

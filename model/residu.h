@@ -8,13 +8,19 @@
 #include "model/estat.h"
 #include "model/precisio.h"
 
-// The residual at (i, j) from X as it stands:
-// ((((N + S) + E) + W) - 4 X) - (d d) forc, rounded to float.
-inline float residu(int i, int j) {
+// The residual of a point from its neighbours n, s, e, w, its value x
+// and its forcing f: ((((n + s) + e) + w) - 4 x) - (d d) f, rounded to
+// float.
+inline float residude(float n, float s, float e, float w, float x, float f) {
     const float quatre = 4.0f;
-    ext veins = ((wide(X[i + 1][j]) + wide(X[i - 1][j])) + wide(X[i][j + 1])) + wide(X[i][j - 1]);
-    ext r = (veins - wide(X[i][j]) * wide(quatre)) - (wide(d) * wide(d)) * wide(forc[i][j]);
+    ext veins = ((wide(n) + wide(s)) + wide(e)) + wide(w);
+    ext r = (veins - wide(x) * wide(quatre)) - (wide(d) * wide(d)) * wide(f);
     return to_float(r);
+}
+
+// The residual at (i, j) from X as it stands.
+inline float residu(int i, int j) {
+    return residude(X[i + 1][j], X[i - 1][j], X[i][j + 1], X[i][j - 1], X[i][j], forc[i][j]);
 }
 
 // The new value of a point: X + resid / 4, rounded to float.

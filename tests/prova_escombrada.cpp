@@ -81,6 +81,7 @@ void comparar(const Cas& c, int escombrades) {
     prepararescombrades();
     for (int k = 0; k < escombrades; k++) {
         bool sobre = escombradarapida();
+        tancarescombrades();
         SCOPED_TRACE(std::string(c.nom) + ", sweep " + std::to_string(k + 1));
         if (std::memcmp(X, Xs[k], sizeof X) != 0) {
             for (int i = 0; i < MIDA; i++)
