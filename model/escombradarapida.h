@@ -55,9 +55,9 @@ enum class Cami { portable, avx2, avx512 };
 Cami camiescombrada();
 bool triarcami(Cami c);
 
-// Makes the working copies that the sweeps read; call it whenever X or
-// forc has been changed other than by the sweeps themselves (relaxacio
-// does, at the start of every solve).
+// Makes the working copy of X and the row tables that the sweeps read;
+// call it whenever X or forc has been changed other than by the sweeps
+// themselves (relaxacio does, at the start of every solve).
 void prepararescombrades();
 
 // One sweep. Returns whether the float sum of absolute residuals is above
