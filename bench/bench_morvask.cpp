@@ -97,6 +97,29 @@ void comptarpunts(benchmark::State& state, int n, int m) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Takes the sweep path of argument `arg` (0 portable, 1 AVX2, 2 AVX-512)
+// and prepares the field of arguments 0 to 2, keeping it in `inici`;
+// false when the machine lacks the path. The caller puts back `abans`.
+bool comencar(benchmark::State& state, int arg, Cami& abans, GridField& inici) {
+    abans = camiescombrada();
+    if (!triarcami(static_cast<Cami>(state.range(arg)))) {
+        state.SkipWithError("this processor lacks that path");
+        return false;
+    }
+    preparar(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) == 1);
+    std::memcpy(inici, X, sizeof inici);
+    return true;
+}
+
+// How often the fast sweep's fallbacks ran, per point, and the share of
+// rows with exact sums.
+void comptadorsrecompte(benchmark::State& state) {
+    if (recompte.punts == 0) return;  // the straightforward path keeps no counts
+    state.counters["recalculats"] = static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
+    state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
+    state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
+}
+
 // The straightforward sweep, the reference, on the test field of the
 // given size or (exemple:1) on the example analysis.
 void BM_escombrada(benchmark::State& state) {
@@ -123,14 +146,9 @@ BENCHMARK(BM_escombrada)
 // 1 AVX2, 2 AVX-512) when the machine has it.
 void BM_escombradarapida(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
-    Cami abans = camiescombrada();
-    if (!triarcami(static_cast<Cami>(state.range(3)))) {
-        state.SkipWithError("this processor lacks that path");
-        return;
-    }
-    preparar(n, m, state.range(2) == 1);
+    Cami abans;
     static GridField inici;
-    std::memcpy(inici, X, sizeof inici);
+    if (!comencar(state, 3, abans, inici)) return;
     recompte = Recompte{};
     prepararescombrades();
     int64_t k = 0;
@@ -143,12 +161,7 @@ void BM_escombradarapida(benchmark::State& state) {
     }
     comptarpunts(state, n, m);
     triarcami(abans);
-    if (recompte.punts > 0) {  // the straightforward path keeps no counts
-        state.counters["recalculats"] =
-            static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
-        state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
-        state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
-    }
+    comptadorsrecompte(state);
 }
 BENCHMARK(BM_escombradarapida)
     ->ArgsProduct({{37}, {73}, {0, 1}, {0, 1, 2}})
@@ -163,14 +176,9 @@ BENCHMARK(BM_escombradarapida)
 // and sweep for each (directa, rapida) and the ratio (vegades).
 void BM_comparacio(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
-    Cami abans = camiescombrada();
-    if (!triarcami(static_cast<Cami>(state.range(3)))) {
-        state.SkipWithError("this processor lacks that path");
-        return;
-    }
-    preparar(n, m, state.range(2) == 1);
+    Cami abans;
     static GridField inici;
-    std::memcpy(inici, X, sizeof inici);
+    if (!comencar(state, 3, abans, inici)) return;
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
     const int tanda = static_cast<int>(std::max<int64_t>(1, 200000 / punts));
     typedef std::chrono::steady_clock Rellotge;
@@ -243,12 +251,7 @@ void BM_previsio(benchmark::State& state) {
         }
     }
     std::fclose(nul);
-    if (rapida && recompte.punts > 0) {
-        state.counters["recalculats"] =
-            static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
-        state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
-        state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
-    }
+    if (rapida) comptadorsrecompte(state);
     state.counters["escombrades"] =
         static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }

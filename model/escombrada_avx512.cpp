@@ -19,7 +19,6 @@ struct Avx512 {
     static D sub(D a, D b) { return _mm512_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
-    static D fmadd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
     // a where err is zero, b elsewhere.
     static D siexactes(D err, D a, D b) {
         return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(err, _mm512_setzero_pd(), _CMP_EQ_OQ), b, a);

@@ -229,8 +229,8 @@ float desdebits(uint32_t b) {
 
 // The certificate for residuals that read values whose largest magnitude
 // has the bits maxim and whose smallest nonzero one the bits minim + 1
-// (minim from the wrapped tables), with maxforc the bits of the largest
-// |forc| on the row.
+// (minim from the wrapped tables), with P the largest |d2 forc| on the row
+// (infinite or NaN when a forcing value is not finite).
 //
 // The sums are exact in double (and in extended precision) when the
 // values differ by at most 26 in their exponent fields: every value is a
@@ -247,13 +247,12 @@ float desdebits(uint32_t b) {
 // 3M, 4M and 8M, the product P, the residual 8M + P: 25M + 2P in all, and
 // 26M + 3P leaves room for the roundings.
 template <class V>
-Certificat<V> certificat(uint32_t maxim, uint32_t minim, uint32_t maxforc, double d2) {
+Certificat<V> certificat(uint32_t maxim, uint32_t minim, double P) {
     Certificat<V> c;
-    c.finit = maxim < 0x7f800000u && maxforc < 0x7f800000u;
+    c.finit = maxim < 0x7f800000u && P < HUGE_VAL;
     c.exactes = false;
     c.z = c.crel = c.cabs = V::zero();
     if (!c.finit) return c;
-    double P = d2 * static_cast<double>(desdebits(maxforc));
     int E = static_cast<int>(maxim >> 23), e = static_cast<int>((minim + 1u) >> 23);  // e 0 when all are zero
     E = E > 1 ? E : 1;
     e = e > 1 ? e : 1;
@@ -274,9 +273,9 @@ Certificat<V> certificat(uint32_t maxim, uint32_t minim, uint32_t maxforc, doubl
 
 // Whether no new value of a row can be infinite or NaN: its values and its
 // residuals, below 8M + P, lie far inside the float range.
-bool fitats(uint32_t maxim, uint32_t maxforc, double d2) {
+bool fitats(uint32_t maxim, double P) {
     const uint32_t U37 = 0x7cf0bdc2u;  // the bits of 1e37f
-    return maxim < U37 && maxforc < 0x7f800000u && d2 * static_cast<double>(desdebits(maxforc)) < 1e37;
+    return maxim < U37 && P < 1e37;
 }
 
 // A whole sweep of rows at least M columns wide; returns the sum of the
@@ -293,14 +292,16 @@ double escombradafiles(double d2) {
     bool fitatanterior = false;
     for (int i = 2; i <= files - 1; i++) {
         uint32_t mx = max3(maxint, i), mn = min3(minint, i);
-        Certificat<V> interior = certificat<V>(mx, mn, maxforc[i], d2);
+        // (d2 |forc| cannot overflow: it stays below 1e116.)
+        const double P = d2 * static_cast<double>(desdebits(maxforc[i]));
+        Certificat<V> interior = certificat<V>(mx, mn, P);
         recompte.exactes += interior.exactes;
         mx = mx > maxmarc[i] ? mx : maxmarc[i];
         mn = mn < minmarc[i] ? mn : minmarc[i];
-        Certificat<V> vora = certificat<V>(mx, mn, maxforc[i], d2);
+        Certificat<V> vora = certificat<V>(mx, mn, P);
         residusfila<V>(i, 2, cols - 1, d2, vora, interior, suma0, suma1);
         if (i >= 3) avancar<V>(i - 1, fitatanterior);
-        fitatanterior = fitats(mx, maxforc[i], d2);
+        fitatanterior = fitats(mx, P);
     }
     avancar<V>(files - 1, fitatanterior);
     return V::hsum(V::addf(suma0, suma1));
