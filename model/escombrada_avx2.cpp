@@ -12,7 +12,6 @@ struct Avx2 {
     typedef __m128 F;
     static const int N = 4;
     static D load(const double* p) { return _mm256_loadu_pd(p); }
-    static D loadfd(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static D set1(double v) { return _mm256_set1_pd(v); }
     static D zero() { return _mm256_setzero_pd(); }
     static D add(D a, D b) { return _mm256_add_pd(a, b); }
@@ -23,9 +22,6 @@ struct Avx2 {
     static D siexactes(D err, D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
     static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static F cvt(D a) { return _mm256_cvtpd_ps(a); }
-    static F zerof() { return _mm_setzero_ps(); }
-    static F addf(F a, F b) { return _mm_add_ps(a, b); }
-    static F absf(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
     static F loadf(const float* p) { return _mm_loadu_ps(p); }
     static void storef(float* p, F a) { _mm_storeu_ps(p, a); }
     // Lanes whose float bits differ (so -0 and +0 differ).
@@ -49,33 +45,33 @@ struct Avx2 {
         return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(m));
     }
     static int nofinits(D K) { return ~_mm256_movemask_pd(_mm256_cmp_pd(K, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ)) & 0xF; }
-    // The lanes from k on (the others zero).
-    static F desde(F a, int k) {
-        const __m128i index = _mm_setr_epi32(0, 1, 2, 3);
-        return _mm_and_ps(a, _mm_castsi128_ps(_mm_cmpgt_epi32(index, _mm_set1_epi32(k - 1))));
-    }
-    static double hsum(F a) {
-        float v[4];
-        _mm_storeu_ps(v, a);
-        return (static_cast<double>(v[0]) + v[1]) + (static_cast<double>(v[2]) + v[3]);
-    }
 
     typedef __m256 G;
     typedef __m256i I;
     static const int M = 8;
     static G set1g(float v) { return _mm256_set1_ps(v); }
     static G loadg(const float* p) { return _mm256_loadu_ps(p); }
-    // Eight doubles that hold floats, as floats.
-    static G floats(const double* p) {
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(p))),
-                                    _mm256_cvtpd_ps(_mm256_loadu_pd(p + 4)), 1);
-    }
     static void storeg(float* p, G a) { _mm256_storeu_ps(p, a); }
     static void storegd(double* p, G a) {
         _mm256_storeu_pd(p, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
         _mm256_storeu_pd(p + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
     }
     static G fmadd(G a, G b, G c) { return _mm256_fmadd_ps(a, b, c); }
+    static G zerog() { return _mm256_setzero_ps(); }
+    static G addg(G a, G b) { return _mm256_add_ps(a, b); }
+    static G absg(G a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+    // The lanes from k on (the others zero).
+    static G desdeg(G a, int k) {
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(k - 1))));
+    }
+    static double hsumg(G a) {
+        float v[8];
+        _mm256_storeu_ps(v, a);
+        double s = 0.0;
+        for (float x : v) s += x;
+        return s;
+    }
     static int nofinitsg(G a) {
         const __m256i exponent = _mm256_set1_epi32(0x7f800000);
         __m256i e = _mm256_and_si256(_mm256_castps_si256(a), exponent);

@@ -12,7 +12,6 @@ struct Avx512 {
     typedef __m256 F;
     static const int N = 8;
     static D load(const double* p) { return _mm512_loadu_pd(p); }
-    static D loadfd(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
     static D set1(double v) { return _mm512_set1_pd(v); }
     static D zero() { return _mm512_setzero_pd(); }
     static D add(D a, D b) { return _mm512_add_pd(a, b); }
@@ -25,9 +24,6 @@ struct Avx512 {
     }
     static D abs(D a) { return _mm512_abs_pd(a); }
     static F cvt(D a) { return _mm512_cvtpd_ps(a); }
-    static F zerof() { return _mm256_setzero_ps(); }
-    static F addf(F a, F b) { return _mm256_add_ps(a, b); }
-    static F absf(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
     static F loadf(const float* p) { return _mm256_loadu_ps(p); }
     static void storef(float* p, F a) { _mm256_storeu_ps(p, a); }
     // Lanes whose float bits differ (so -0 and +0 differ).
@@ -48,32 +44,30 @@ struct Avx512 {
     static int nofinits(D K) {
         return static_cast<uint8_t>(~_mm512_cmp_pd_mask(K, _mm512_set1_pd(HUGE_VAL), _CMP_LT_OQ));
     }
-    // The lanes from k on (the others zero).
-    static F desde(F a, int k) { return _mm256_maskz_mov_ps(static_cast<__mmask8>(0xFFu << k), a); }
-    static double hsum(F a) {
-        float v[8];
-        _mm256_storeu_ps(v, a);
-        double s = 0.0;
-        for (float x : v) s += x;
-        return s;
-    }
 
     typedef __m512 G;
     typedef __m512i I;
     static const int M = 16;
     static G set1g(float v) { return _mm512_set1_ps(v); }
     static G loadg(const float* p) { return _mm512_loadu_ps(p); }
-    // Sixteen doubles that hold floats, as floats.
-    static G floats(const double* p) {
-        return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_loadu_pd(p))),
-                                  _mm512_cvtpd_ps(_mm512_loadu_pd(p + 8)), 1);
-    }
     static void storeg(float* p, G a) { _mm512_storeu_ps(p, a); }
     static void storegd(double* p, G a) {
         _mm512_storeu_pd(p, _mm512_cvtps_pd(_mm512_castps512_ps256(a)));
         _mm512_storeu_pd(p + 8, _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(a), 1))));
     }
     static G fmadd(G a, G b, G c) { return _mm512_fmadd_ps(a, b, c); }
+    static G zerog() { return _mm512_setzero_ps(); }
+    static G addg(G a, G b) { return _mm512_add_ps(a, b); }
+    static G absg(G a) { return _mm512_abs_ps(a); }
+    // The lanes from k on (the others zero).
+    static G desdeg(G a, int k) { return _mm512_maskz_mov_ps(static_cast<__mmask16>(0xFFFFu << k), a); }
+    static double hsumg(G a) {
+        float v[16];
+        _mm512_storeu_ps(v, a);
+        double s = 0.0;
+        for (float x : v) s += x;
+        return s;
+    }
     static int nofinitsg(G a) {
         const __m512i exponent = _mm512_set1_epi32(0x7f800000);
         __m512i e = _mm512_and_si512(_mm512_castps_si512(a), exponent);

@@ -45,7 +45,7 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(int i, int j, doub
     D n = V::load(xd(i + 1) + j), s = V::load(xd(i - 1) + j);
     D e = V::load(xd(i) + j + 1), w = V::load(xd(i) + j - 1);
     D x4 = V::mul(V::load(xd(i) + j), V::set1(4.0));
-    D fv = V::loadfd(forc[i] + j);
+    D fv = V::load(forcd(i) + j);
     D s1 = V::add(n, s);
     D s2 = V::add(s1, e);
     D s3 = V::add(s2, w);
@@ -104,7 +104,7 @@ __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, do
     D s2 = V::add(s1, V::load(xd(i) + j + 1));
     D s3 = V::add(s2, V::load(xd(i) + j - 1));
     D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
-    D rr = V::fnmadd(D2, V::loadfd(forc[i] + j), t4);       // t4 - d2 f, rounded once
+    D rr = V::fnmadd(D2, V::load(forcd(i) + j), t4);       // t4 - d2 f, rounded once
     F baix, dalt;
     V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
@@ -114,12 +114,11 @@ __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, do
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
-// from the working copy; their magnitudes go into the two float sums.
+// from the working copy.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
 // the others interior.
 template <class V>
-void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, const Certificat<V>& interior,
-                 typename V::F& suma0, typename V::F& suma1) {
+void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, const Certificat<V>& interior) {
     typedef typename V::D D;
     typedef typename V::F F;
     const int N = V::N;
@@ -131,28 +130,11 @@ void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, co
     const Certificat<V> cdarrer = barrejar(interior, vora, darrera | (un ? 1 : 0));
     F primer = residusbloc<V>(i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
-    suma0 = V::addf(suma0, V::absf(primer));
-    int j = j0 + N;
-    for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) {
-        // Two blocks a time, each into its own chain of additions.
-        F bloc0 = residusbloc<V>(i, j, d2, D2, interior);
-        F bloc1 = residusbloc<V>(i, j + N, d2, D2, interior);
-        V::storef(r + j, bloc0);
-        V::storef(r + j + N, bloc1);
-        suma0 = V::addf(suma0, V::absf(bloc0));
-        suma1 = V::addf(suma1, V::absf(bloc1));
-    }
-    for (; j + N - 1 <= j1 - 1; j += N) {
-        F bloc = residusbloc<V>(i, j, d2, D2, interior);
-        V::storef(r + j, bloc);
-        suma0 = V::addf(suma0, V::absf(bloc));
-    }
-    // The last N columns; the ones already done get the same values again
-    // and are left out of the sum.
+    for (int j = j0 + N; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(i, j, d2, D2, interior));
+    // The last N columns; the ones already done get the same values again.
     int inici = j1 - N + 1;
     F darrer = residusbloc<V>(i, inici, d2, D2, cdarrer);
     V::storef(r + inici, darrer);
-    suma1 = V::addf(suma1, V::absf(V::desde(darrer, j - inici)));
 }
 
 // The new values of the M points from column j on: X + resid / 4 with one
@@ -164,7 +146,7 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
     typedef typename V::G G;
     const int M = V::M;
     const float* r = resid[i];
-    G x = V::floats(xd(i) + j);  // exact: xd holds floats
+    G x = V::loadg(xf(i) + j);
     G nou = V::fmadd(V::loadg(r + j), V::set1g(0.25f), x);
     if (Fitats) return nou;
     int nofinits = V::nofinitsg(nou);
@@ -179,26 +161,34 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
     return nou;
 }
 
-// New values of row i, columns j0 to j1 (at least M of them), into Xd;
-// maxim and minim get the bits of the largest new magnitude and of the
-// smallest nonzero one less one.
+// New values of row i, columns j0 to j1 (at least M of them), into the
+// working copies; maxim and minim get the bits of the largest new magnitude
+// and of the smallest nonzero one less one, and the magnitudes of the
+// row's residuals go into the float lanes of suma.
 template <class V, bool Fitats>
-void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
+void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim, typename V::G& suma) {
     typedef typename V::G G;
     typedef typename V::I I;
     const int M = V::M;
+    const float* r = resid[i];
     // The last M columns first, from the old values, and stored last: the
-    // columns that the main loop also does get the same values.
+    // columns that the main loop also does get the same values (and their
+    // residuals are left out of the sum there).
     const int inici = j1 - M + 1;
     G darrer = avancarbloc<V, Fitats>(i, inici);
     I mx = V::maxbits(V::zeroi(), darrer);
     I mn = V::minbits(V::unsi(), darrer);
-    for (int j = j0; j + M - 1 <= j1; j += M) {
+    int j = j0;
+    for (; j + M - 1 <= j1; j += M) {
         G nou = avancarbloc<V, Fitats>(i, j);
+        suma = V::addg(suma, V::absg(V::loadg(r + j)));
+        V::storeg(xf(i) + j, nou);
         V::storegd(xd(i) + j, nou);
         mx = V::maxbits(mx, nou);
         mn = V::minbits(mn, nou);
     }
+    suma = V::addg(suma, V::absg(V::desdeg(V::loadg(r + inici), j - inici)));
+    V::storeg(xf(i) + inici, darrer);
     V::storegd(xd(i) + inici, darrer);
     maxim = V::hmax(mx);
     minim = V::hmin(mn);
@@ -206,9 +196,9 @@ void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim) {
 
 // Row i advanced, taking the path that `fitats` allows.
 template <class V>
-void avancar(int i, bool fitats) {
-    if (fitats) avancarfila<V, true>(i, 2, cols - 1, maxint[i], minint[i]);
-    else avancarfila<V, false>(i, 2, cols - 1, maxint[i], minint[i]);
+void avancar(int i, bool fitats, typename V::G& suma) {
+    if (fitats) avancarfila<V, true>(i, 2, cols - 1, maxint[i], minint[i], suma);
+    else avancarfila<V, false>(i, 2, cols - 1, maxint[i], minint[i], suma);
 }
 
 uint32_t max3(const uint32_t* v, int i) {
@@ -287,7 +277,7 @@ bool fitats(uint32_t maxim, double P) {
 // of row i.
 template <class V>
 double escombradafiles(double d2) {
-    typename V::F suma0 = V::zerof(), suma1 = V::zerof();
+    typename V::G suma = V::zerog();
     recompte.files += files - 2;
     bool fitatanterior = false;
     for (int i = 2; i <= files - 1; i++) {
@@ -299,12 +289,12 @@ double escombradafiles(double d2) {
         mx = mx > maxmarc[i] ? mx : maxmarc[i];
         mn = mn < minmarc[i] ? mn : minmarc[i];
         Certificat<V> vora = certificat<V>(mx, mn, P);
-        residusfila<V>(i, 2, cols - 1, d2, vora, interior, suma0, suma1);
-        if (i >= 3) avancar<V>(i - 1, fitatanterior);
+        residusfila<V>(i, 2, cols - 1, d2, vora, interior);
+        if (i >= 3) avancar<V>(i - 1, fitatanterior, suma);
         fitatanterior = fitats(mx, P);
     }
-    avancar<V>(files - 1, fitatanterior);
-    return V::hsum(V::addf(suma0, suma1));
+    avancar<V>(files - 1, fitatanterior, suma);
+    return V::hsumg(suma);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ Recompte recompte;
 
 // Working state of the vector kernels (see escombrada_vector.h).
 alignas(64) double Xd[MIDA][AMPLE];
+alignas(64) float Xf[MIDA][AMPLE];
+alignas(64) double Forcd[MIDA][AMPLE];
 uint32_t maxint[MIDA];
 uint32_t maxmarc[MIDA];
 uint32_t maxforc[MIDA];
@@ -21,8 +23,7 @@ uint32_t minmarc[MIDA];
 // The residual at (i, j) in extended precision, from the working copy.
 static float residuestes(int i, int j) {
     recompte.residus++;
-    auto x = [](int f, int c) { return static_cast<float>(xd(f)[c]); };  // exact: xd holds floats
-    return residude(x(i + 1, j), x(i - 1, j), x(i, j + 1), x(i, j - 1), x(i, j), forc[i][j]);
+    return residude(xf(i + 1)[j], xf(i - 1)[j], xf(i)[j + 1], xf(i)[j - 1], xf(i)[j], forc[i][j]);
 }
 
 static float avancarestes(float x, float r) {
@@ -111,7 +112,11 @@ bool triarcami(Cami c) {
 void prepararescombrades() {
     if (cami() == Cami::portable) return;
     for (int i = 1; i <= files; i++) {
-        for (int j = 1; j <= cols; j++) xd(i)[j] = X[i][j];
+        for (int j = 1; j <= cols; j++) {
+            xd(i)[j] = X[i][j];
+            xf(i)[j] = X[i][j];
+            forcd(i)[j] = forc[i][j];
+        }
         maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
         maxint[i] = maxbits(X[i], 2, cols - 1);
         minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
@@ -123,7 +128,7 @@ void prepararescombrades() {
 void tancarescombrades() {
     if (cami() == Cami::portable) return;
     for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) X[i][j] = static_cast<float>(xd(i)[j]);  // exact
+        for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(i)[j];
 }
 
 float sumaresidus() {

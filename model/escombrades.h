@@ -7,15 +7,22 @@
 
 #include "model/estat.h"
 
-// The working copy of X while the vector kernels sweep: exact doubles,
-// laid out so that column 2 of every row starts a 64-byte line: xd(i)[j]
-// is X[i][j]. X itself is brought up to date when the sweeps end
-// (tancarescombrades). The kernels read forc as it is.
+// The working copies of X while the vector kernels sweep, laid out so that
+// column 2 of every row starts a 64-byte line: xd(i)[j] and xf(i)[j] are
+// X[i][j] as an exact double, for the residuals, and as itself, for the new
+// values, which then need no conversion; forcd(i)[j] is forc[i][j] as an
+// exact double. X itself is brought up to date when the sweeps end
+// (tancarescombrades).
 const int DESPL = 6;
-const int AMPLE = MIDA + 8;  // 208 doubles, a whole number of lines
+const int DESPLF = 14;
+const int AMPLE = MIDA + 8;  // 208 values, a whole number of lines
 extern double Xd[MIDA][AMPLE];
+extern float Xf[MIDA][AMPLE];
+extern double Forcd[MIDA][AMPLE];
 // (static: each file compiled for its own instruction set keeps its copy)
 static inline double* xd(int i) { return Xd[i] + DESPL; }
+static inline float* xf(int i) { return Xf[i] + DESPLF; }
+static inline double* forcd(int i) { return Forcd[i] + DESPL; }
 // Bits of the largest |X| on each row, over its interior columns and over
 // its two frame columns, and bits of the largest |forc| on it.
 extern uint32_t maxint[MIDA];
