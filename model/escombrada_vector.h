@@ -166,7 +166,8 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
 // and of the smallest nonzero one less one, and the magnitudes of the
 // row's residuals go into the float lanes of suma.
 template <class V, bool Fitats>
-void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim, typename V::G& suma) {
+__attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim,
+                                                       typename V::G& suma) {
     typedef typename V::G G;
     typedef typename V::I I;
     const int M = V::M;
@@ -196,31 +197,37 @@ void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim, typena
 
 // Row i advanced, taking the path that `fitats` allows.
 template <class V>
-void avancar(int i, bool fitats, typename V::G& suma) {
+__attribute__((always_inline)) inline void avancar(int i, bool fitats, typename V::G& suma) {
     if (fitats) avancarfila<V, true>(i, 2, cols - 1, maxint[i], minint[i], suma);
     else avancarfila<V, false>(i, 2, cols - 1, maxint[i], minint[i], suma);
 }
 
-uint32_t max3(const uint32_t* v, int i) {
-    uint32_t m = v[i - 1] > v[i] ? v[i - 1] : v[i];
-    return m > v[i + 1] ? m : v[i + 1];
+// The bounds of the rows for one sweep, worked out eight rows at a time
+// without branches: cabs the absolute term of the margin, exactes whether
+// the sums are exact, finit whether the values are finite (when not, the
+// term says nothing), fitats whether no new value can be infinite or NaN.
+struct Fites {
+    double cabs[TAULA];
+    int32_t exactes[TAULA], finit[TAULA], fitats[TAULA];
+};
+
+typedef uint32_t Enters __attribute__((vector_size(32)));
+typedef int32_t Signes __attribute__((vector_size(32)));
+typedef float Floats __attribute__((vector_size(32)));
+typedef double Doubles __attribute__((vector_size(64)));
+typedef int64_t Llargs __attribute__((vector_size(64)));
+
+// Eight table entries from v on.
+inline Enters vuit(const uint32_t* v) {
+    Enters e;
+    std::memcpy(&e, v, sizeof e);
+    return e;
 }
 
-uint32_t min3(const uint32_t* v, int i) {
-    uint32_t m = v[i - 1] < v[i] ? v[i - 1] : v[i];
-    return m < v[i + 1] ? m : v[i + 1];
-}
-
-float desdebits(uint32_t b) {
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
-// The certificate for residuals that read values whose largest magnitude
-// has the bits maxim and whose smallest nonzero one the bits minim + 1
-// (minim from the wrapped tables), with P the largest |d2 forc| on the row
-// (infinite or NaN when a forcing value is not finite).
+// The bounds for residuals that read values whose largest magnitude has
+// the bits mx and whose smallest nonzero one the bits mn + 1 (mn from the
+// wrapped tables), with P the largest |d2 forc| on the row (infinite or
+// NaN when a forcing value is not finite), into rows i to i + 7 of f.
 //
 // The sums are exact in double (and in extended precision) when the
 // values differ by at most 26 in their exponent fields: every value is a
@@ -237,35 +244,60 @@ float desdebits(uint32_t b) {
 // 3M, 4M and 8M, the product P, the residual 8M + P: 25M + 2P in all, and
 // 26M + 3P leaves room for the roundings.
 template <class V>
-Certificat<V> certificat(uint32_t maxim, uint32_t minim, double P) {
-    Certificat<V> c;
-    c.finit = maxim < 0x7f800000u && P < HUGE_VAL;
-    c.exactes = false;
-    c.z = c.crel = c.cabs = V::zero();
-    if (!c.finit) return c;
-    int E = static_cast<int>(maxim >> 23), e = static_cast<int>((minim + 1u) >> 23);  // e 0 when all are zero
-    E = E > 1 ? E : 1;
-    e = e > 1 ? e : 1;
-    if (E - e <= 26) {
-        c.exactes = true;
-        if (V::DIRIGIDA) {
-            c.cabs = V::set1(P * MARGE_PRODUCTE + DBL_MIN);
-        } else {
-            c.crel = V::set1(MARGE_RESIDU);
-            c.cabs = V::set1(P * MARGE_PRODUCTE);
-        }
-    } else {
-        c.z = V::set1(std::numeric_limits<double>::quiet_NaN());
-        c.cabs = V::set1((26.0 * static_cast<double>(desdebits(maxim)) + 3.0 * P) * MARGE);
-    }
-    return c;
+__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, Doubles P, Fites& f, int i) {
+    Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
+    E = E > 1u ? E : 1u;
+    e = e > 1u ? e : 1u;
+    const Signes finit = (mx < 0x7f800000u) & __builtin_convertvector(P < HUGE_VAL, Signes);
+    const Signes exactes = (E <= e + 26u) & finit;
+    const Doubles M = __builtin_convertvector((Floats)mx, Doubles);
+    const Doubles general = (26.0 * M + 3.0 * P) * MARGE;
+    const Doubles exacta = P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
+    const Doubles cabs = __builtin_convertvector(exactes, Llargs) ? exacta : general;
+    // Whether no new value can be infinite or NaN: the values and the
+    // residuals, below 8M + P, lie far inside the float range.
+    const Signes fitats = (mx < 0x7cf0bdc2u) & __builtin_convertvector(P < 1e37, Signes);  // 1e37f
+    std::memcpy(f.cabs + i, &cabs, sizeof cabs);
+    std::memcpy(f.exactes + i, &exactes, sizeof exactes);
+    std::memcpy(f.finit + i, &finit, sizeof finit);
+    std::memcpy(f.fitats + i, &fitats, sizeof fitats);
 }
 
-// Whether no new value of a row can be infinite or NaN: its values and its
-// residuals, below 8M + P, lie far inside the float range.
-bool fitats(uint32_t maxim, double P) {
-    const uint32_t U37 = 0x7cf0bdc2u;  // the bits of 1e37f
-    return maxim < U37 && P < 1e37;
+// The bounds of every row's interior columns and of its first and last
+// ones, which also read the frame, from what the previous sweep left in
+// the tables.
+template <class V>
+__attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fites& vores) {
+    for (int i = 2; i <= files - 1; i += 8) {
+        Enters a = vuit(maxint + i - 1), b = vuit(maxint + i), c = vuit(maxint + i + 1);
+        Enters mx = a > b ? a : b;
+        mx = mx > c ? mx : c;
+        a = vuit(minint + i - 1), b = vuit(minint + i), c = vuit(minint + i + 1);
+        Enters mn = a < b ? a : b;
+        mn = mn < c ? mn : c;
+        // (d2 |forc| cannot overflow: it stays below 1e116.)
+        const Doubles P = d2 * __builtin_convertvector((Floats)vuit(maxforc + i), Doubles);
+        fita<V>(mx, mn, P, interiors, i);
+        const Enters marc = vuit(maxmarc + i), minmarc8 = vuit(minmarc + i);
+        fita<V>(mx > marc ? mx : marc, mn < minmarc8 ? mn : minmarc8, P, vores, i);
+    }
+}
+
+// The certificate of a stretch with the bounds of row i of f (see
+// V::limits).
+template <class V>
+Certificat<V> certificat(const Fites& f, int i) {
+    Certificat<V> c;
+    c.finit = f.finit[i] != 0;
+    c.exactes = f.exactes[i] != 0;
+    c.cabs = V::set1(f.cabs[i]);
+    if (V::DIRIGIDA) {
+        c.z = c.crel = V::zero();
+    } else {
+        c.z = V::set1(c.exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
+        c.crel = V::set1(c.exactes ? MARGE_RESIDU : 0.0);
+    }
+    return c;
 }
 
 // A whole sweep of rows at least M columns wide; returns the sum of the
@@ -279,21 +311,16 @@ template <class V>
 double escombradafiles(double d2) {
     typename V::G suma = V::zerog();
     recompte.files += files - 2;
-    bool fitatanterior = false;
+    // The bounds of every row first: they read only what the previous
+    // sweep left in the tables.
+    static Fites interiors, vores;
+    fites<V>(d2, interiors, vores);
     for (int i = 2; i <= files - 1; i++) {
-        uint32_t mx = max3(maxint, i), mn = min3(minint, i);
-        // (d2 |forc| cannot overflow: it stays below 1e116.)
-        const double P = d2 * static_cast<double>(desdebits(maxforc[i]));
-        Certificat<V> interior = certificat<V>(mx, mn, P);
-        recompte.exactes += interior.exactes;
-        mx = mx > maxmarc[i] ? mx : maxmarc[i];
-        mn = mn < minmarc[i] ? mn : minmarc[i];
-        Certificat<V> vora = certificat<V>(mx, mn, P);
-        residusfila<V>(i, 2, cols - 1, d2, vora, interior);
-        if (i >= 3) avancar<V>(i - 1, fitatanterior, suma);
-        fitatanterior = fitats(mx, P);
+        recompte.exactes += interiors.exactes[i] != 0;
+        residusfila<V>(i, 2, cols - 1, d2, certificat<V>(vores, i), certificat<V>(interiors, i));
+        if (i >= 3) avancar<V>(i - 1, vores.fitats[i - 1] != 0, suma);
     }
-    avancar<V>(files - 1, fitatanterior, suma);
+    avancar<V>(files - 1, vores.fitats[files - 1] != 0, suma);
     return V::hsumg(suma);
 }
 

@@ -14,11 +14,11 @@ Recompte recompte;
 alignas(64) double Xd[MIDA][AMPLE];
 alignas(64) float Xf[MIDA][AMPLE];
 alignas(64) double Forcd[MIDA][AMPLE];
-uint32_t maxint[MIDA];
-uint32_t maxmarc[MIDA];
-uint32_t maxforc[MIDA];
-uint32_t minint[MIDA];
-uint32_t minmarc[MIDA];
+uint32_t maxint[TAULA];
+uint32_t maxmarc[TAULA];
+uint32_t maxforc[TAULA];
+uint32_t minint[TAULA];
+uint32_t minmarc[TAULA];
 
 // The residual at (i, j) in extended precision, from the working copy.
 static float residuestes(int i, int j) {

@@ -23,16 +23,18 @@ extern double Forcd[MIDA][AMPLE];
 static inline double* xd(int i) { return Xd[i] + DESPL; }
 static inline float* xf(int i) { return Xf[i] + DESPLF; }
 static inline double* forcd(int i) { return Forcd[i] + DESPL; }
+// (Room for the bounds to read eight rows at a time past the last one.)
+const int TAULA = MIDA + 8;
 // Bits of the largest |X| on each row, over its interior columns and over
 // its two frame columns, and bits of the largest |forc| on it.
-extern uint32_t maxint[MIDA];
-extern uint32_t maxmarc[MIDA];
-extern uint32_t maxforc[MIDA];
+extern uint32_t maxint[TAULA];
+extern uint32_t maxmarc[TAULA];
+extern uint32_t maxforc[TAULA];
 // Bits of the smallest nonzero |X|, less one, over the same columns: the
 // subtraction wraps, so that zeros count as the largest value and a row of
 // zeros gives 0xffffffff.
-extern uint32_t minint[MIDA];
-extern uint32_t minmarc[MIDA];
+extern uint32_t minint[TAULA];
+extern uint32_t minmarc[TAULA];
 
 // The extended evaluations, compiled outside these files: v[k] for the
 // lanes k set in `quins` (the residuals from the working copy).
