@@ -28,6 +28,8 @@ struct Avx2 {
     static int differents(F a, F b) {
         return ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b)))) & 0xF;
     }
+    // Whether any lane differs in either pair.
+    static bool differents2(F a0, F b0, F a1, F b1) { return (differents(a0, b0) | differents(a1, b1)) != 0; }
     // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
     // to float, with no margin where rr is z (0 where the sums are exact,
     // NaN elsewhere: never).

@@ -30,6 +30,12 @@ struct Avx512 {
     static int differents(F a, F b) {
         return _mm256_cmpneq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b));
     }
+    // Whether any lane differs in either pair.
+    static bool differents2(F a0, F b0, F a1, F b1) {
+        const __mmask8 iguals0 = _mm256_cmpeq_epi32_mask(_mm256_castps_si256(a0), _mm256_castps_si256(b0));
+        const __mmask8 iguals = _mm256_mask_cmpeq_epi32_mask(iguals0, _mm256_castps_si256(a1), _mm256_castps_si256(b1));
+        return !_kortestc_mask8_u8(iguals, iguals);
+    }
     // The bounds of a residual rr: rr - c rounded down and rr + c rounded
     // up, then each rounded to float. The directed roundings reach at least
     // the doubles next to rr, which covers the last rounding of rr itself,

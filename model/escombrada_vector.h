@@ -93,24 +93,46 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     return b;
 }
 
+// The double residuals of the N points from column j on.
+template <class V>
+__attribute__((always_inline)) inline typename V::D residusdobles(int i, int j, typename V::D D2) {
+    typedef typename V::D D;
+    D s1 = V::add(V::load(xd(i + 1) + j), V::load(xd(i - 1) + j));
+    D s2 = V::add(s1, V::load(xd(i) + j + 1));
+    D s3 = V::add(s2, V::load(xd(i) + j - 1));
+    D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
+    return V::fnmadd(D2, V::load(forcd(i) + j), t4);        // t4 - d2 f, rounded once
+}
+
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
 template <class V>
 __attribute__((always_inline)) inline typename V::F residusbloc(int i, int j, double d2, typename V::D D2,
                                                                  const Certificat<V>& c) {
-    typedef typename V::D D;
     typedef typename V::F F;
-    D s1 = V::add(V::load(xd(i + 1) + j), V::load(xd(i - 1) + j));
-    D s2 = V::add(s1, V::load(xd(i) + j + 1));
-    D s3 = V::add(s2, V::load(xd(i) + j - 1));
-    D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
-    D rr = V::fnmadd(D2, V::load(forcd(i) + j), t4);       // t4 - d2 f, rounded once
     F baix, dalt;
-    V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
+    V::limits(residusdobles<V>(i, j, D2), c.z, c.crel, c.cabs, baix, dalt);
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
     // give the same bits).
     if (__builtin_expect(!c.finit || V::differents(baix, dalt) != 0, 0)) return residusdubtosos<V>(i, j, d2);
     return baix;
+}
+
+// The same for the 2N points from column j on, into r, with one test for
+// both blocks in the common case (finite values).
+template <class V>
+__attribute__((always_inline)) inline void residusparell(float* r, int i, int j, double d2, typename V::D D2,
+                                                         const Certificat<V>& c) {
+    typedef typename V::F F;
+    F baix0, dalt0, baix1, dalt1;
+    V::limits(residusdobles<V>(i, j, D2), c.z, c.crel, c.cabs, baix0, dalt0);
+    V::limits(residusdobles<V>(i, j + V::N, D2), c.z, c.crel, c.cabs, baix1, dalt1);
+    if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
+        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(i, j, d2);
+        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(i, j + V::N, d2);
+    }
+    V::storef(r + j, baix0);
+    V::storef(r + j + V::N, baix1);
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
@@ -130,7 +152,10 @@ void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, co
     const Certificat<V> cdarrer = barrejar(interior, vora, darrera | (un ? 1 : 0));
     F primer = residusbloc<V>(i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
-    for (int j = j0 + N; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(i, j, d2, D2, interior));
+    int j = j0 + N;
+    if (interior.finit)
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(r, i, j, d2, D2, interior);
+    for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(i, j, d2, D2, interior));
     // The last N columns; the ones already done get the same values again.
     int inici = j1 - N + 1;
     F darrer = residusbloc<V>(i, inici, d2, D2, cdarrer);
@@ -302,11 +327,13 @@ Certificat<V> certificat(const Fites& f, int i) {
 
 // A whole sweep of rows at least M columns wide; returns the sum of the
 // magnitudes of the residuals. Each row's residuals come from X as it stood
-// before the sweep: a row is advanced once the row above it has its
+// before the sweep: a row may be advanced once the row after it has its
 // residuals, since no later residual reads it, and its new extremes then
-// serve the next sweep. The residuals of row i read the interior columns of
-// rows i - 1 to i + 1 and, in its first and last block, the frame columns
-// of row i.
+// serve the next sweep. It is advanced one row later still, which measured
+// a few per cent faster (its residuals, read back sixteen at a time, were
+// stored eight at a time a little longer before). The residuals of row i
+// read the interior columns of rows i - 1 to i + 1 and, in its first and
+// last block, the frame columns of row i.
 template <class V>
 double escombradafiles(double d2) {
     typename V::G suma = V::zerog();
@@ -318,8 +345,9 @@ double escombradafiles(double d2) {
     for (int i = 2; i <= files - 1; i++) {
         recompte.exactes += interiors.exactes[i] != 0;
         residusfila<V>(i, 2, cols - 1, d2, certificat<V>(vores, i), certificat<V>(interiors, i));
-        if (i >= 3) avancar<V>(i - 1, vores.fitats[i - 1] != 0, suma);
+        if (i >= 4) avancar<V>(i - 2, vores.fitats[i - 2] != 0, suma);
     }
+    if (files >= 4) avancar<V>(files - 2, vores.fitats[files - 2] != 0, suma);
     avancar<V>(files - 1, vores.fitats[files - 1] != 0, suma);
     return V::hsumg(suma);
 }

@@ -260,6 +260,9 @@ std::vector<Cas> casos() {
         {"estret", 12, 19, 1.0f, aleatori},  // 17 columns: 16 and one
         {"estret", 12, 20, 1.0f, midpunts},
         {"petit", 3, 3, 1.0f, aleatori},
+        {"baix", 3, 40, 1.0f, aleatori},  // one to three interior rows
+        {"baix", 4, 40, 1.0f, aleatori},
+        {"baix", 5, 40, 1.0f, aleatori},
     };
 }
 
