@@ -12,7 +12,7 @@ Recompte recompte;
 
 // Working state of the vector kernels (see escombrada_vector.h).
 alignas(64) double Xd[MIDA][AMPLE];
-alignas(64) float Xf[MIDA][AMPLE];
+alignas(64) float Xf[MIDA][AMPLEF];
 alignas(64) double Forcd[MIDA][AMPLE];
 uint32_t maxint[TAULA];
 uint32_t maxmarc[TAULA];

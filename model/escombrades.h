@@ -14,10 +14,11 @@
 // exact double. X itself is brought up to date when the sweeps end
 // (tancarescombrades).
 const int DESPL = 6;
+const int AMPLE = MIDA + 8;  // 208 doubles, a whole number of lines
 const int DESPLF = 14;
-const int AMPLE = MIDA + 8;  // 208 values, a whole number of lines
+const int AMPLEF = MIDA + 24;  // 224 floats, the same
 extern double Xd[MIDA][AMPLE];
-extern float Xf[MIDA][AMPLE];
+extern float Xf[MIDA][AMPLEF];
 extern double Forcd[MIDA][AMPLE];
 // (static: each file compiled for its own instruction set keeps its copy)
 static inline double* xd(int i) { return Xd[i] + DESPL; }
