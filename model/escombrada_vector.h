@@ -269,7 +269,7 @@ inline Enters vuit(const uint32_t* v) {
 // 3M, 4M and 8M, the product P, the residual 8M + P: 25M + 2P in all, and
 // 26M + 3P leaves room for the roundings.
 template <class V>
-__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, Doubles P, Fites& f, int i) {
+__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i) {
     Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
     E = E > 1u ? E : 1u;
     e = e > 1u ? e : 1u;
