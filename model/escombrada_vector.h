@@ -74,12 +74,12 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(int i, int j, doub
 // extended residual lies between the floats of two bounds that V::limits
 // draws from the double residual and the certificate (escombrada_avx2.cpp,
 // escombrada_avx512.cpp); finit is false when a value that the stretch
-// reads is not finite, exactes true when its sums are exact. The values
-// are per lane, so that the lanes of one block may differ.
+// reads is not finite. The values are per lane, so that the lanes of one
+// block may differ.
 template <class V>
 struct Certificat {
     typename V::D z, crel, cabs;
-    bool finit, exactes;
+    bool finit;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -230,10 +230,10 @@ __attribute__((always_inline)) inline void avancar(int i, bool fitats, typename 
 // The bounds of the rows for one sweep, worked out eight rows at a time
 // without branches: cabs the absolute term of the margin, exactes whether
 // the sums are exact, finit whether the values are finite (when not, the
-// term says nothing), fitats whether no new value can be infinite or NaN.
+// term says nothing).
 struct Fites {
     double cabs[TAULA];
-    int32_t exactes[TAULA], finit[TAULA], fitats[TAULA];
+    int32_t exactes[TAULA], finit[TAULA];
 };
 
 typedef uint32_t Enters __attribute__((vector_size(32)));
@@ -279,20 +279,18 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     const Doubles general = (26.0 * M + 3.0 * P) * MARGE;
     const Doubles exacta = P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
     const Doubles cabs = __builtin_convertvector(exactes, Llargs) ? exacta : general;
-    // Whether no new value can be infinite or NaN: the values and the
-    // residuals, below 8M + P, lie far inside the float range.
-    const Signes fitats = (mx < 0x7cf0bdc2u) & __builtin_convertvector(P < 1e37, Signes);  // 1e37f
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);
     std::memcpy(f.exactes + i, &exactes, sizeof exactes);
     std::memcpy(f.finit + i, &finit, sizeof finit);
-    std::memcpy(f.fitats + i, &fitats, sizeof fitats);
 }
 
 // The bounds of every row's interior columns and of its first and last
 // ones, which also read the frame, from what the previous sweep left in
-// the tables.
+// the tables; fitats[i] whether no new value of row i can be infinite or
+// NaN: its values and its residuals, below 8M + P, lie far inside the
+// float range.
 template <class V>
-__attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fites& vores) {
+__attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fites& vores, int32_t* fitats) {
     for (int i = 2; i <= files - 1; i += 8) {
         Enters a = vuit(maxint + i - 1), b = vuit(maxint + i), c = vuit(maxint + i + 1);
         Enters mx = a > b ? a : b;
@@ -304,7 +302,10 @@ __attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fi
         const Doubles P = d2 * __builtin_convertvector((Floats)vuit(maxforc + i), Doubles);
         fita<V>(mx, mn, P, interiors, i);
         const Enters marc = vuit(maxmarc + i), minmarc8 = vuit(minmarc + i);
-        fita<V>(mx > marc ? mx : marc, mn < minmarc8 ? mn : minmarc8, P, vores, i);
+        mx = mx > marc ? mx : marc;
+        fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, vores, i);
+        const Signes fitat = (mx < 0x7cf0bdc2u) & __builtin_convertvector(P < 1e37, Signes);  // 1e37f
+        std::memcpy(fitats + i, &fitat, sizeof fitat);
     }
 }
 
@@ -314,13 +315,13 @@ template <class V>
 Certificat<V> certificat(const Fites& f, int i) {
     Certificat<V> c;
     c.finit = f.finit[i] != 0;
-    c.exactes = f.exactes[i] != 0;
     c.cabs = V::set1(f.cabs[i]);
     if (V::DIRIGIDA) {
         c.z = c.crel = V::zero();
     } else {
-        c.z = V::set1(c.exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
-        c.crel = V::set1(c.exactes ? MARGE_RESIDU : 0.0);
+        const bool exactes = f.exactes[i] != 0;
+        c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
+        c.crel = V::set1(exactes ? MARGE_RESIDU : 0.0);
     }
     return c;
 }
@@ -341,14 +342,15 @@ double escombradafiles(double d2) {
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
     static Fites interiors, vores;
-    fites<V>(d2, interiors, vores);
+    static int32_t fitat[TAULA];
+    fites<V>(d2, interiors, vores, fitat);
     for (int i = 2; i <= files - 1; i++) {
         recompte.exactes += interiors.exactes[i] != 0;
         residusfila<V>(i, 2, cols - 1, d2, certificat<V>(vores, i), certificat<V>(interiors, i));
-        if (i >= 4) avancar<V>(i - 2, vores.fitats[i - 2] != 0, suma);
+        if (i >= 4) avancar<V>(i - 2, fitat[i - 2] != 0, suma);
     }
-    if (files >= 4) avancar<V>(files - 2, vores.fitats[files - 2] != 0, suma);
-    avancar<V>(files - 1, vores.fitats[files - 1] != 0, suma);
+    if (files >= 4) avancar<V>(files - 2, fitat[files - 2] != 0, suma);
+    avancar<V>(files - 1, fitat[files - 1] != 0, suma);
     return V::hsumg(suma);
 }
 
