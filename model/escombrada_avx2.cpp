@@ -12,6 +12,9 @@ struct Avx2 {
     typedef __m128 F;
     static const int N = 4;
     static D load(const double* p) { return _mm256_loadu_pd(p); }
+    static void store(double* p, D a) { _mm256_store_pd(p, a); }  // p on a 32-byte boundary
+    // Four floats from p as doubles.
+    static D loadfd(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static D set1(double v) { return _mm256_set1_pd(v); }
     static D zero() { return _mm256_setzero_pd(); }
     static D add(D a, D b) { return _mm256_add_pd(a, b); }
@@ -54,10 +57,6 @@ struct Avx2 {
     static G set1g(float v) { return _mm256_set1_ps(v); }
     static G loadg(const float* p) { return _mm256_loadu_ps(p); }
     static void storeg(float* p, G a) { _mm256_storeu_ps(p, a); }
-    static void storegd(double* p, G a) {
-        _mm256_storeu_pd(p, _mm256_cvtps_pd(_mm256_castps256_ps128(a)));
-        _mm256_storeu_pd(p + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
-    }
     static G fmadd(G a, G b, G c) { return _mm256_fmadd_ps(a, b, c); }
     static G zerog() { return _mm256_setzero_ps(); }
     static G addg(G a, G b) { return _mm256_add_ps(a, b); }

@@ -12,6 +12,9 @@ struct Avx512 {
     typedef __m256 F;
     static const int N = 8;
     static D load(const double* p) { return _mm512_loadu_pd(p); }
+    static void store(double* p, D a) { _mm512_store_pd(p, a); }  // p on a 64-byte line
+    // Eight floats from p as doubles.
+    static D loadfd(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
     static D set1(double v) { return _mm512_set1_pd(v); }
     static D zero() { return _mm512_setzero_pd(); }
     static D add(D a, D b) { return _mm512_add_pd(a, b); }
@@ -57,10 +60,6 @@ struct Avx512 {
     static G set1g(float v) { return _mm512_set1_ps(v); }
     static G loadg(const float* p) { return _mm512_loadu_ps(p); }
     static void storeg(float* p, G a) { _mm512_storeu_ps(p, a); }
-    static void storegd(double* p, G a) {
-        _mm512_storeu_pd(p, _mm512_cvtps_pd(_mm512_castps512_ps256(a)));
-        _mm512_storeu_pd(p + 8, _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(a), 1))));
-    }
     static G fmadd(G a, G b, G c) { return _mm512_fmadd_ps(a, b, c); }
     static G zerog() { return _mm512_setzero_ps(); }
     static G addg(G a, G b) { return _mm512_add_ps(a, b); }

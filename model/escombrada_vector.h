@@ -21,6 +21,16 @@ namespace {
 alignas(64) float carrils[16];
 alignas(64) float carrilsx[16];
 
+// X as exact doubles on the rows that the residuals read: row i lives in
+// anell(i) from shortly before the residuals of row i - 1 until after those
+// of row i + 1. The rows are converted from the float working copy, which
+// still holds X as it stood before the sweep there, two rows ahead of the
+// residuals (converting them just before they are read measured slower:
+// the loads that straddle two of the fresh stores wait for them). Each row
+// has room for the vectors that the conversion writes past column cols.
+alignas(64) double Anell[4][AMPLE + 8];
+inline double* anell(int i) { return Anell[i & 3] + DESPL; }
+
 // The rounding error of s = a + b, exactly: a + b = s + dossumes(a, b, s).
 template <class V>
 __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, typename V::D b, typename V::D s) {
@@ -42,9 +52,9 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(int i, int j, doub
     typedef typename V::F F;
     recompte.blocs++;
     const D D2 = V::set1(d2);
-    D n = V::load(xd(i + 1) + j), s = V::load(xd(i - 1) + j);
-    D e = V::load(xd(i) + j + 1), w = V::load(xd(i) + j - 1);
-    D x4 = V::mul(V::load(xd(i) + j), V::set1(4.0));
+    D n = V::load(anell(i + 1) + j), s = V::load(anell(i - 1) + j);
+    D e = V::load(anell(i) + j + 1), w = V::load(anell(i) + j - 1);
+    D x4 = V::mul(V::load(anell(i) + j), V::set1(4.0));
     D fv = V::load(forcd(i) + j);
     D s1 = V::add(n, s);
     D s2 = V::add(s1, e);
@@ -97,10 +107,10 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
 template <class V>
 __attribute__((always_inline)) inline typename V::D residusdobles(int i, int j, typename V::D D2) {
     typedef typename V::D D;
-    D s1 = V::add(V::load(xd(i + 1) + j), V::load(xd(i - 1) + j));
-    D s2 = V::add(s1, V::load(xd(i) + j + 1));
-    D s3 = V::add(s2, V::load(xd(i) + j - 1));
-    D t4 = V::fnmadd(V::set1(4.0), V::load(xd(i) + j), s3);  // s3 - 4x, 4x being exact
+    D s1 = V::add(V::load(anell(i + 1) + j), V::load(anell(i - 1) + j));
+    D s2 = V::add(s1, V::load(anell(i) + j + 1));
+    D s3 = V::add(s2, V::load(anell(i) + j - 1));
+    D t4 = V::fnmadd(V::set1(4.0), V::load(anell(i) + j), s3);  // s3 - 4x, 4x being exact
     return V::fnmadd(D2, V::load(forcd(i) + j), t4);        // t4 - d2 f, rounded once
 }
 
@@ -136,7 +146,7 @@ __attribute__((always_inline)) inline void residusparell(float* r, int i, int j,
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
-// from the working copy.
+// from anell.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
 // the others interior.
 template <class V>
@@ -187,7 +197,7 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
 }
 
 // New values of row i, columns j0 to j1 (at least M of them), into the
-// working copies; maxim and minim get the bits of the largest new magnitude
+// float working copy; maxim and minim get the bits of the largest new magnitude
 // and of the smallest nonzero one less one, and the magnitudes of the
 // row's residuals go into the float lanes of suma.
 template <class V, bool Fitats>
@@ -209,13 +219,11 @@ __attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, ui
         G nou = avancarbloc<V, Fitats>(i, j);
         suma = V::addg(suma, V::absg(V::loadg(r + j)));
         V::storeg(xf(i) + j, nou);
-        V::storegd(xd(i) + j, nou);
         mx = V::maxbits(mx, nou);
         mn = V::minbits(mn, nou);
     }
     suma = V::addg(suma, V::absg(V::desdeg(V::loadg(r + inici), j - inici)));
     V::storeg(xf(i) + inici, darrer);
-    V::storegd(xd(i) + inici, darrer);
     maxim = V::hmax(mx);
     minim = V::hmin(mn);
 }
@@ -309,6 +317,15 @@ __attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fi
     }
 }
 
+// Row i of the float working copy, columns 1 to cols, into anell(i) as
+// exact doubles, a vector at a time from a 64-byte line.
+template <class V>
+__attribute__((always_inline)) inline void convertir(int i) {
+    double* a = anell(i);
+    const float* x = xf(i);
+    for (int j = 2 - V::N; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
+}
+
 // The certificate of a stretch with the bounds of row i of f (see
 // V::limits).
 template <class V>
@@ -334,7 +351,8 @@ Certificat<V> certificat(const Fites& f, int i) {
 // a few per cent faster (its residuals, read back sixteen at a time, were
 // stored eight at a time a little longer before). The residuals of row i
 // read the interior columns of rows i - 1 to i + 1 and, in its first and
-// last block, the frame columns of row i.
+// last block, the frame columns of row i, from anell; row i + 2 is
+// converted into it first, long before row i + 2 is advanced.
 template <class V>
 double escombradafiles(double d2) {
     typename V::G suma = V::zerog();
@@ -344,7 +362,9 @@ double escombradafiles(double d2) {
     static Fites interiors, vores;
     static int32_t fitat[TAULA];
     fites<V>(d2, interiors, vores, fitat);
+    for (int i = 1; i <= 3; i++) convertir<V>(i);
     for (int i = 2; i <= files - 1; i++) {
+        if (i + 2 <= files) convertir<V>(i + 2);
         recompte.exactes += interiors.exactes[i] != 0;
         residusfila<V>(i, 2, cols - 1, d2, certificat<V>(vores, i), certificat<V>(interiors, i));
         if (i >= 4) avancar<V>(i - 2, fitat[i - 2] != 0, suma);

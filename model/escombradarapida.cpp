@@ -11,7 +11,6 @@
 Recompte recompte;
 
 // Working state of the vector kernels (see escombrada_vector.h).
-alignas(64) double Xd[MIDA][AMPLE];
 alignas(64) float Xf[MIDA][AMPLEF];
 alignas(64) double Forcd[MIDA][AMPLE];
 uint32_t maxint[TAULA];
@@ -113,7 +112,6 @@ void prepararescombrades() {
     if (cami() == Cami::portable) return;
     for (int i = 1; i <= files; i++) {
         for (int j = 1; j <= cols; j++) {
-            xd(i)[j] = X[i][j];
             xf(i)[j] = X[i][j];
             forcd(i)[j] = forc[i][j];
         }

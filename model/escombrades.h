@@ -7,21 +7,21 @@
 
 #include "model/estat.h"
 
-// The working copies of X while the vector kernels sweep, laid out so that
-// column 2 of every row starts a 64-byte line: xd(i)[j] and xf(i)[j] are
-// X[i][j] as an exact double, for the residuals, and as itself, for the new
-// values, which then need no conversion; forcd(i)[j] is forc[i][j] as an
-// exact double. X itself is brought up to date when the sweeps end
-// (tancarescombrades).
+// The working copies while the vector kernels sweep, laid out so that
+// column 2 of every row starts a 64-byte line: xf(i)[j] is X[i][j] itself,
+// which the new values are worked out from and written to, and
+// forcd(i)[j] is forc[i][j] as an exact double. X itself is brought up to
+// date when the sweeps end (tancarescombrades). The residuals read X as
+// exact doubles from a few rows converted just before they are needed (see
+// escombrada_vector.h), so that the sweep does not store a double copy of
+// every new value.
 const int DESPL = 6;
 const int AMPLE = MIDA + 8;  // 208 doubles, a whole number of lines
 const int DESPLF = 14;
 const int AMPLEF = MIDA + 24;  // 224 floats, the same
-extern double Xd[MIDA][AMPLE];
 extern float Xf[MIDA][AMPLEF];
 extern double Forcd[MIDA][AMPLE];
 // (static: each file compiled for its own instruction set keeps its copy)
-static inline double* xd(int i) { return Xd[i] + DESPL; }
 static inline float* xf(int i) { return Xf[i] + DESPLF; }
 static inline double* forcd(int i) { return Forcd[i] + DESPL; }
 // (Room for the bounds to read eight rows at a time past the last one.)
