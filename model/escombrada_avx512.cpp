@@ -40,9 +40,13 @@ struct Avx512 {
         return !_kortestc_mask8_u8(iguals, iguals);
     }
     // The bounds of a residual rr: rr - c rounded down and rr + c rounded
-    // up, then each rounded to float. The directed roundings reach at least
-    // the doubles next to rr, which covers the last rounding of rr itself,
-    // so that c needs to cover the other errors only.
+    // up, then each rounded to float. The lower one lies below rr - c and at
+    // least a unit of rr (2^-53 |rr| or more) below rr, while the exact
+    // residual lies within half a unit of rr: so it lies below the exact
+    // residual by at least c less half a unit, and by at least half of the
+    // larger of c and a unit; the upper one lies above it likewise. So c
+    // covers errors up to itself less half a unit of rr, or up to half of
+    // itself where that is more (MARGE_PRODUCTE, MARGE_DIRIGIDA).
     static const bool DIRIGIDA = true;
     static void limits(D rr, D, D, D c, F& baix, F& dalt) {
         baix = _mm512_cvtpd_ps(_mm512_sub_round_pd(rr, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));

@@ -275,7 +275,8 @@ inline Enters vuit(const uint32_t* v) {
 // Otherwise the bound is MARGE times one of every intermediate magnitude:
 // with M the largest |X| and P the largest |d2 forc|, the sums reach 2M,
 // 3M, 4M and 8M, the product P, the residual 8M + P: 25M + 2P in all, and
-// 26M + 3P leaves room for the roundings.
+// 26M + 3P leaves room for the roundings. Where the bounds are directed,
+// MARGE_DIRIGIDA (26M + 2P) is enough.
 template <class V>
 __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i) {
     Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
@@ -284,7 +285,7 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     const Signes finit = (mx < 0x7f800000u) & __builtin_convertvector(P < HUGE_VAL, Signes);
     const Signes exactes = (E <= e + 26u) & finit;
     const Doubles M = __builtin_convertvector((Floats)mx, Doubles);
-    const Doubles general = (26.0 * M + 3.0 * P) * MARGE;
+    const Doubles general = V::DIRIGIDA ? (26.0 * M + 2.0 * P) * MARGE_DIRIGIDA : (26.0 * M + 3.0 * P) * MARGE;
     const Doubles exacta = P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
     const Doubles cabs = __builtin_convertvector(exactes, Llargs) ? exacta : general;
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);

@@ -47,6 +47,15 @@ void avancarnofinits(float* v, const float* x, const float* r, int quins, int n)
 // for the rounding of the two bounds.
 const double MARGE = 3.0 / 9007199254740992.0;
 
+// 2^-53: the same where the two bounds are rounded down and up (see
+// Avx512::limits), relative to 26M + 2P (M the largest |X|, P the largest
+// |d2 forc|). The four sums err by at most 2^-53 (2M + 3M + 4M + 8M), the
+// extended evaluation by at most 2^-64 (25M + 2P), and the last rounding
+// of the double residual by half a unit, at most 2^-53 (8M + P): 25M + P
+// units of 2^-53 and a little more in all. (The rounding of the bounds
+// needs no room: the lower one is rounded down, the upper one up.)
+const double MARGE_DIRIGIDA = 1.0 / 9007199254740992.0;
+
 // The same distance for a residual rc corrected by the exact errors err of
 // its sums: rc errs by at most 2 2^-53 |rc| + 4 2^-53 |err| (the last
 // rounding, the rounding of the correction), the extended evaluation by at
@@ -61,7 +70,10 @@ const double MARGE_ESTES = 2.0 / 18446744073709551616.0;
 // roundings of the product d2 forc and of the last difference: the two
 // differ by at most (2^-53 + 2^-64) |r| + 2^-64 |d2 forc|, which
 // 4 2^-53 |r| + 4 2^-64 P covers with the roundings of the bounds
-// (P the largest |d2 forc| on the row).
+// (P the largest |d2 forc| on the row). With directed bounds (see
+// Avx512::limits) 4 2^-64 P alone is enough: the extended residual lies
+// within 2^-64 (P + |r|) of the exact one, which is at most half of it
+// where |r| is below P, and far less than half a unit of r elsewhere.
 const double MARGE_RESIDU = 4.0 / 9007199254740992.0;
 const double MARGE_PRODUCTE = 4.0 / 18446744073709551616.0;
 
