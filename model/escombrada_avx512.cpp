@@ -83,17 +83,19 @@ struct Avx512 {
         return _mm512_cmpeq_epi32_mask(e, exponent);
     }
     static I zeroi() { return _mm512_setzero_si512(); }
-    static I maxbits(I m, G a) {
-        return _mm512_max_epu32(m, _mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7fffffff)));
-    }
+    // The largest magnitudes of m and a, lane by lane, as float bits: one
+    // range operation. It passes NaNs over (avancarfila marks the rows
+    // where they arise).
+    static I maxbits(I m, G a) { return _mm512_castps_si512(_mm512_range_ps(_mm512_castsi512_ps(m), a, 0x0B)); }
     static uint32_t hmax(I m) { return _mm512_reduce_max_epu32(m); }
-    // Magnitude bits less one: zeros wrap to the largest value.
-    static I unsi() { return _mm512_set1_epi32(-1); }
-    static I minbits(I m, G a) {
-        __m512i b = _mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7fffffff));
-        return _mm512_min_epu32(m, _mm512_sub_epi32(b, _mm512_set1_epi32(1)));
+    // The smallest magnitudes, zeros included, from +inf on; hmin gives
+    // the bits of the smallest less one, and 0 for a zero.
+    static I unsi() { return _mm512_set1_epi32(0x7f800000); }
+    static I minbits(I m, G a) { return _mm512_castps_si512(_mm512_range_ps(_mm512_castsi512_ps(m), a, 0x0A)); }
+    static uint32_t hmin(I m) {
+        const uint32_t b = _mm512_reduce_min_epu32(m);
+        return b == 0 ? 0 : b - 1;
     }
-    static uint32_t hmin(I m) { return _mm512_reduce_min_epu32(m); }
 };
 
 }  // namespace

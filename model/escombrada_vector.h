@@ -177,7 +177,7 @@ void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, co
 // Where every value may be far below the float range (Fitats), no result
 // can be infinite or NaN and none is looked at.
 template <class V, bool Fitats>
-__attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
+__attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j, int& nofinit) {
     typedef typename V::G G;
     const int M = V::M;
     const float* r = resid[i];
@@ -188,6 +188,7 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
     if (__builtin_expect(nofinits != 0, 0)) {
         // Infinities and NaNs: the extended evaluation decides, NaN signs
         // included.
+        nofinit = 1;
         V::storeg(carrils, nou);
         V::storeg(carrilsx, x);
         avancarnofinits(carrils, carrilsx, r + j, nofinits, M);
@@ -197,9 +198,11 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(int i, int j) {
 }
 
 // New values of row i, columns j0 to j1 (at least M of them), into the
-// float working copy; maxim and minim get the bits of the largest new magnitude
-// and of the smallest nonzero one less one, and the magnitudes of the
-// row's residuals go into the float lanes of suma.
+// float working copy; maxim and minim get the bits of the largest new
+// magnitude and of the smallest nonzero one (or of a smaller one) less
+// one, and the magnitudes of the row's residuals go into the float lanes of
+// suma. Where a new value is not finite, maxim is 0xffffffff: the AVX-512
+// maximum passes NaNs over.
 template <class V, bool Fitats>
 __attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, uint32_t& maxim, uint32_t& minim,
                                                        typename V::G& suma) {
@@ -211,12 +214,13 @@ __attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, ui
     // columns that the main loop also does get the same values (and their
     // residuals are left out of the sum there).
     const int inici = j1 - M + 1;
-    G darrer = avancarbloc<V, Fitats>(i, inici);
+    int nofinit = 0;
+    G darrer = avancarbloc<V, Fitats>(i, inici, nofinit);
     I mx = V::maxbits(V::zeroi(), darrer);
     I mn = V::minbits(V::unsi(), darrer);
     int j = j0;
     for (; j + M - 1 <= j1; j += M) {
-        G nou = avancarbloc<V, Fitats>(i, j);
+        G nou = avancarbloc<V, Fitats>(i, j, nofinit);
         suma = V::addg(suma, V::absg(V::loadg(r + j)));
         V::storeg(xf(i) + j, nou);
         mx = V::maxbits(mx, nou);
@@ -224,7 +228,7 @@ __attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, ui
     }
     suma = V::addg(suma, V::absg(V::desdeg(V::loadg(r + inici), j - inici)));
     V::storeg(xf(i) + inici, darrer);
-    maxim = V::hmax(mx);
+    maxim = nofinit ? 0xffffffffu : V::hmax(mx);
     minim = V::hmin(mn);
 }
 

@@ -31,9 +31,10 @@ const int TAULA = MIDA + 8;
 extern uint32_t maxint[TAULA];
 extern uint32_t maxmarc[TAULA];
 extern uint32_t maxforc[TAULA];
-// Bits of the smallest nonzero |X|, less one, over the same columns: the
-// subtraction wraps, so that zeros count as the largest value and a row of
-// zeros gives 0xffffffff.
+// Bits of the smallest nonzero |X|, or of a smaller magnitude, less one,
+// over the same columns: the subtraction wraps, so that a row of zeros may
+// give 0xffffffff. (The AVX-512 kernel counts zeros among the magnitudes,
+// which only makes the bound smaller, and then stores 0 for them.)
 extern uint32_t minint[TAULA];
 extern uint32_t minmarc[TAULA];
 
