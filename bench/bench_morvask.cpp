@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "io/camp.h"
 #include "model/actualitzacio.h"
@@ -171,9 +172,17 @@ BENCHMARK(BM_escombradarapida)
 
 // Both sweeps side by side: each iteration makes `tanda` straightforward
 // sweeps and then `tanda` fast ones by the path `cami`, from the same
-// state, so that both meet the machine in the same condition and their
-// ratio holds even when the machine is busy. Reports nanoseconds per point
-// and sweep for each (directa, rapida) and the ratio (vegades).
+// state, so that both meet the machine in the same condition. Reports the
+// median over the iterations of the nanoseconds per point and sweep of
+// each (directa, rapida) and of their ratio within an iteration (vegades):
+// a burst of other work on the machine then spoils a few iterations, not
+// the figures.
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 void BM_comparacio(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
     Cami abans;
@@ -181,8 +190,9 @@ void BM_comparacio(benchmark::State& state) {
     if (!comencar(state, 3, abans, inici)) return;
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
     const int tanda = static_cast<int>(std::max<int64_t>(1, 200000 / punts));
+    const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
     typedef std::chrono::steady_clock Rellotge;
-    double directa = 0.0, rapida = 0.0;
+    std::vector<double> directes, rapides, vegades;
     for (auto _ : state) {
         std::memcpy(X, inici, sizeof inici);
         auto t0 = Rellotge::now();
@@ -195,15 +205,16 @@ void BM_comparacio(benchmark::State& state) {
         auto t3 = Rellotge::now();
         double a = std::chrono::duration<double>(t1 - t0).count();
         double b = std::chrono::duration<double>(t3 - t2).count();
-        directa += a;
-        rapida += b;
+        directes.push_back(a / escombrada1 * 1e9);
+        rapides.push_back(b / escombrada1 * 1e9);
+        vegades.push_back(a / b);
         state.SetIterationTime(a + b);
     }
     triarcami(abans);
-    const double escombrades = static_cast<double>(state.iterations()) * tanda * static_cast<double>(punts);
-    state.counters["directa"] = directa / escombrades * 1e9;
-    state.counters["rapida"] = rapida / escombrades * 1e9;
-    state.counters["vegades"] = directa / rapida;
+    if (vegades.empty()) return;
+    state.counters["directa"] = mediana(directes);
+    state.counters["rapida"] = mediana(rapides);
+    state.counters["vegades"] = mediana(vegades);
 }
 BENCHMARK(BM_comparacio)
     ->Args({37, 73, 0, 2})
