@@ -323,12 +323,14 @@ __attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fi
 }
 
 // Row i of the float working copy, columns 1 to cols, into anell(i) as
-// exact doubles, a vector at a time from a 64-byte line.
+// exact doubles: column 1 alone, the others a vector at a time from the
+// 64-byte line where column 2 starts.
 template <class V>
 __attribute__((always_inline)) inline void convertir(int i) {
     double* a = anell(i);
     const float* x = xf(i);
-    for (int j = 2 - V::N; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
+    a[1] = x[1];
+    for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
 }
 
 // The certificate of a stretch with the bounds of row i of f (see
