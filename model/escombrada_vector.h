@@ -164,6 +164,7 @@ void residusfila(int i, int j0, int j1, double d2, const Certificat<V>& vora, co
     V::storef(r + j0, primer);
     int j = j0 + N;
     if (interior.finit)
+#pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(r, i, j, d2, D2, interior);
     for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(i, j, d2, D2, interior));
     // The last N columns; the ones already done get the same values again.
@@ -219,6 +220,7 @@ __attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, ui
     I mx = V::maxbits(V::zeroi(), darrer);
     I mn = V::minbits(V::unsi(), darrer);
     int j = j0;
+#pragma GCC unroll 4
     for (; j + M - 1 <= j1; j += M) {
         G nou = avancarbloc<V, Fitats>(i, j, nofinit);
         suma = V::addg(suma, V::absg(V::loadg(r + j)));
@@ -330,6 +332,7 @@ __attribute__((always_inline)) inline void convertir(int i) {
     double* a = anell(i);
     const float* x = xf(i);
     a[1] = x[1];
+#pragma GCC unroll 4
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
 }
 
@@ -350,6 +353,9 @@ Certificat<V> certificat(const Fites& f, int i) {
     return c;
 }
 
+// (The loops along a row are unrolled four times: on rows of a few dozen
+// columns their control cost a few per cent.)
+//
 // A whole sweep of rows at least M columns wide; returns the sum of the
 // magnitudes of the residuals. Each row's residuals come from X as it stood
 // before the sweep: a row may be advanced once the row after it has its
