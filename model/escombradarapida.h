@@ -14,8 +14,10 @@
 //   one rounded once, the extended one differs from the exact one only by
 //   the roundings of d2 forc and of the last difference, at most
 //   2^-64 (|r| + |d2 forc|). Rows track their largest and smallest nonzero
-//   magnitudes, apart for the frame columns, whose values copied from the
-//   forcing are often far smaller, so the test costs nothing per point.
+//   magnitudes (or a smaller one: zeros may count), apart for the frame
+//   columns, whose values copied from the forcing are often far smaller,
+//   so the test costs nothing per point. A row where a new value is not
+//   finite counts as such, whatever its tracked maximum.
 //   Elsewhere every operation errs by at most 2^-53 of its result in
 //   double and 2^-64 in extended precision, and the errors add up along
 //   the chain without amplification, so the two results differ by at most
@@ -23,16 +25,19 @@
 //   26M + 3P bounds for a row (M the largest |X|, P the largest
 //   |d2 forc|). A point is settled when the two ends of its margin round
 //   to the same float: the extended result, lying between them, rounds to
-//   it too. On AVX-512 the two ends are rounded down and up, which reaches
-//   the doubles next to the residual and so covers its own last rounding;
-//   on AVX2 a term 4 2^-53 |r| does that. Where a block is not settled,
+//   it too. On AVX-512 the two ends are rounded down and up, which puts
+//   them at least a unit of the residual away from it (see Avx512::limits
+//   for what the margin must cover then); on AVX2 a term 4 2^-53 |r|
+//   covers the residual's last rounding. Where a block is not settled,
 //   the rounding errors of its four sums are recovered exactly (two-sum)
 //   and added back: what is left is the last rounding, the small rounding
 //   of that correction and the extended evaluation's own error, at most
 //   2^-64 K (margins in escombrades.h). Where neither settles it, or a
 //   value is not finite, the point takes the extended evaluation. Double
 //   never overflows or underflows here: products of floats stay within
-//   1e-135 and 1e116.
+//   1e-135 and 1e116. The double values that the residuals read are the
+//   floats of X converted exactly, a few rows at a time, before the sweep
+//   changes them.
 // - The new value X + resid / 4 is one operation on two floats: a fused
 //   multiply-add rounds the exact value once, and the extended evaluation
 //   (64-bit rounding, then 24-bit) gives the same correctly rounded float.
