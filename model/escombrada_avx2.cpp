@@ -36,6 +36,13 @@ struct Avx2 {
     // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
     // to float, with no margin where rr is z (0 where the sums are exact,
     // NaN elsewhere: never).
+    // For the row bounds: eight floats as doubles, a mask of 64-bit lanes
+    // as one of 32-bit lanes, and a where m is set and b elsewhere.
+    static void dobles(Floats a, Doubles& d) { d = __builtin_convertvector(a, Doubles); }
+    static Signes signes(const Llargs& m) { return __builtin_convertvector(m, Signes); }
+    static void tria(Signes m, const Doubles& a, const Doubles& b, Doubles& r) {
+        r = __builtin_convertvector(m, Llargs) ? a : b;
+    }
     static const bool DIRIGIDA = false;
     static void limits(D rr, D z, D crel, D cabs, F& baix, F& dalt) {
         D marge = _mm256_fmadd_pd(abs(rr), crel, cabs);

@@ -47,6 +47,18 @@ struct Avx512 {
     // larger of c and a unit; the upper one lies above it likewise. So c
     // covers errors up to itself less half a unit of rr, or up to half of
     // itself where that is more (MARGE_PRODUCTE, MARGE_DIRIGIDA).
+    // For the row bounds: eight floats as doubles, a mask of 64-bit lanes
+    // as one of 32-bit lanes, and a where m is set and b elsewhere, each in
+    // an instruction or two (the compiler's own conversions of these vector
+    // types take them half by half).
+    static void dobles(Floats a, Doubles& d) { d = (Doubles)_mm512_cvtps_pd((__m256)a); }
+    static Signes signes(const Llargs& m) {
+        return (Signes)_mm256_movm_epi32(_mm512_cmpneq_epi64_mask((__m512i)m, _mm512_setzero_si512()));
+    }
+    static void tria(Signes m, const Doubles& a, const Doubles& b, Doubles& r) {
+        r = (Doubles)_mm512_mask_blend_pd(_mm256_cmpneq_epi32_mask((__m256i)m, _mm256_setzero_si256()), (__m512d)b,
+                                          (__m512d)a);
+    }
     static const bool DIRIGIDA = true;
     static void limits(D rr, D, D, D c, F& baix, F& dalt) {
         baix = _mm512_cvtpd_ps(_mm512_sub_round_pd(rr, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));

@@ -288,12 +288,14 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
     E = E > 1u ? E : 1u;
     e = e > 1u ? e : 1u;
-    const Signes finit = (mx < 0x7f800000u) & __builtin_convertvector(P < HUGE_VAL, Signes);
+    const Signes finit = (mx < 0x7f800000u) & V::signes(P < HUGE_VAL);
     const Signes exactes = (E <= e + 26u) & finit;
-    const Doubles M = __builtin_convertvector((Floats)mx, Doubles);
+    Doubles M;
+    V::dobles((Floats)mx, M);
     const Doubles general = V::DIRIGIDA ? (26.0 * M + 2.0 * P) * MARGE_DIRIGIDA : (26.0 * M + 3.0 * P) * MARGE;
     const Doubles exacta = P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
-    const Doubles cabs = __builtin_convertvector(exactes, Llargs) ? exacta : general;
+    Doubles cabs;
+    V::tria(exactes, exacta, general, cabs);
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);
     std::memcpy(f.exactes + i, &exactes, sizeof exactes);
     std::memcpy(f.finit + i, &finit, sizeof finit);
@@ -314,12 +316,14 @@ __attribute__((always_inline)) inline void fites(double d2, Fites& interiors, Fi
         Enters mn = a < b ? a : b;
         mn = mn < c ? mn : c;
         // (d2 |forc| cannot overflow: it stays below 1e116.)
-        const Doubles P = d2 * __builtin_convertvector((Floats)vuit(maxforc + i), Doubles);
+        Doubles P;
+        V::dobles((Floats)vuit(maxforc + i), P);
+        P = d2 * P;
         fita<V>(mx, mn, P, interiors, i);
         const Enters marc = vuit(maxmarc + i), minmarc8 = vuit(minmarc + i);
         mx = mx > marc ? mx : marc;
         fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, vores, i);
-        const Signes fitat = (mx < 0x7cf0bdc2u) & __builtin_convertvector(P < 1e37, Signes);  // 1e37f
+        const Signes fitat = (mx < 0x7cf0bdc2u) & V::signes(P < 1e37);  // 1e37f
         std::memcpy(fitats + i, &fitat, sizeof fitat);
     }
 }
