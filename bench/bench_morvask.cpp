@@ -176,7 +176,7 @@ BENCHMARK(BM_escombradarapida)
 // median over the iterations of the nanoseconds per point and sweep of
 // each (directa, rapida) and of their ratio within an iteration (vegades):
 // a burst of other work on the machine then spoils a few iterations, not
-// the figures.
+// the figures. The ratio of the total times is there too (vegades_total).
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -193,6 +193,7 @@ void BM_comparacio(benchmark::State& state) {
     const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
     typedef std::chrono::steady_clock Rellotge;
     std::vector<double> directes, rapides, vegades;
+    double total_directa = 0.0, total_rapida = 0.0;
     for (auto _ : state) {
         std::memcpy(X, inici, sizeof inici);
         auto t0 = Rellotge::now();
@@ -208,6 +209,8 @@ void BM_comparacio(benchmark::State& state) {
         directes.push_back(a / escombrada1 * 1e9);
         rapides.push_back(b / escombrada1 * 1e9);
         vegades.push_back(a / b);
+        total_directa += a;
+        total_rapida += b;
         state.SetIterationTime(a + b);
     }
     triarcami(abans);
@@ -215,6 +218,7 @@ void BM_comparacio(benchmark::State& state) {
     state.counters["directa"] = mediana(directes);
     state.counters["rapida"] = mediana(rapides);
     state.counters["vegades"] = mediana(vegades);
+    state.counters["vegades_total"] = total_directa / total_rapida;
 }
 BENCHMARK(BM_comparacio)
     ->Args({37, 73, 0, 2})
