@@ -73,13 +73,6 @@ struct Avx2 {
         const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(k - 1))));
     }
-    static double hsumg(G a) {
-        float v[8];
-        _mm256_storeu_ps(v, a);
-        double s = 0.0;
-        for (float x : v) s += x;
-        return s;
-    }
     static int nofinitsg(G a) {
         const __m256i exponent = _mm256_set1_epi32(0x7f800000);
         __m256i e = _mm256_and_si256(_mm256_castps_si256(a), exponent);

@@ -82,13 +82,6 @@ struct Avx512 {
     static G absg(G a) { return _mm512_abs_ps(a); }
     // The lanes from k on (the others zero).
     static G desdeg(G a, int k) { return _mm512_maskz_mov_ps(static_cast<__mmask16>(0xFFFFu << k), a); }
-    static double hsumg(G a) {
-        float v[16];
-        _mm512_storeu_ps(v, a);
-        double s = 0.0;
-        for (float x : v) s += x;
-        return s;
-    }
     static int nofinitsg(G a) {
         const __m512i exponent = _mm512_set1_epi32(0x7f800000);
         __m512i e = _mm512_and_si512(_mm512_castps_si512(a), exponent);

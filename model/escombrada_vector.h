@@ -234,6 +234,16 @@ __attribute__((always_inline)) inline void avancarfila(int i, int j0, int j1, ui
     minim = V::hmin(mn);
 }
 
+// The float lanes of a, added in double.
+template <class V>
+double sumacarrils(typename V::G a) {
+    float v[V::M];
+    V::storeg(v, a);
+    double s = 0.0;
+    for (float x : v) s += x;
+    return s;
+}
+
 // Row i advanced, taking the path that `fitats` allows.
 template <class V>
 __attribute__((always_inline)) inline void avancar(int i, bool fitats, typename V::G& suma) {
@@ -357,9 +367,6 @@ Certificat<V> certificat(const Fites& f, int i) {
     return c;
 }
 
-// (The loops along a row are unrolled four times: on rows of a few dozen
-// columns their control cost a few per cent.)
-//
 // A whole sweep of rows at least M columns wide; returns the sum of the
 // magnitudes of the residuals. Each row's residuals come from X as it stood
 // before the sweep: a row may be advanced once the row after it has its
@@ -369,7 +376,9 @@ Certificat<V> certificat(const Fites& f, int i) {
 // stored eight at a time a little longer before). The residuals of row i
 // read the interior columns of rows i - 1 to i + 1 and, in its first and
 // last block, the frame columns of row i, from anell; row i + 2 is
-// converted into it first, long before row i + 2 is advanced.
+// converted into it first, long before row i + 2 is advanced. (The loops
+// along a row are unrolled four times: on rows of a few dozen columns their
+// control cost a few per cent.)
 template <class V>
 double escombradafiles(double d2) {
     typename V::G suma = V::zerog();
@@ -388,7 +397,7 @@ double escombradafiles(double d2) {
     }
     if (files >= 4) avancar<V>(files - 2, fitat[files - 2] != 0, suma);
     avancar<V>(files - 1, fitat[files - 1] != 0, suma);
-    return V::hsumg(suma);
+    return sumacarrils<V>(suma);
 }
 
 }  // namespace
