@@ -10,33 +10,39 @@
 #include <cstring>
 #include <vector>
 
+#include "base/precisio.h"
+#include "driver/inici.h"
+#include "driver/pas.h"
 #include "io/camp.h"
-#include "model/actualitzacio.h"
-#include "model/escombradarapida.h"
+#include "model/camps.h"
+#include "model/configuracio.h"
 #include "model/derivades.h"
+#include "model/escombrada/rapida.h"
 #include "model/estat.h"
 #include "model/filtre.h"
 #include "model/forcament.h"
-#include "model/precisio.h"
 #include "model/relaxacio.h"
 
 namespace {
 
-// The example analysis, as a run reads it, with its forcing in X.
+// The driver's state, as the benchmarks set it up.
+Configuracio conf;
+Camps camps;
+int32_t comptador = 0;
+
+// The example analysis, as a run reads it (one hemisphere, smoothing on).
 bool carregarexemple() {
     FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
     if (!f) return false;
-    g = 9.81f;
-    pi = 3.14159f;
     nf = 1.0f;
-    d = 55600.0f;
-    llegircapcalera(f);
-    d = espaiat(d, hdr[6]);
-    llegircamp(f, files, cols);
+    char missatge[256];
+    static float buf[MIDABUF];
+    bool ok = iniciar(f, conf, missatge, sizeof missatge);
+    if (ok) llegircamp(f, files, cols, buf, geopot);
     std::fclose(f);
-    bihemis = 0;
-    filtrar = 1;
-    return true;
+    conf.bihemis = 0;
+    conf.filtrar = 1;
+    return ok;
 }
 
 // A solve in progress on a grid of the given size: the forcing of a
@@ -46,14 +52,13 @@ bool carregarexemple() {
 void forcamentdeprova(int nfiles, int ncols) {
     files = nfiles;
     cols = ncols;
-    g = 9.81f;
-    pi = 3.14159f;
+    constants();
     nf = 1.0f;
-    bihemis = 0;
-    canvisigne = 0;
-    hdr[5] = 0.0f;
-    hdr[6] = to_float(wide(90.0f) / wide(files - 1));
-    d = espaiat(55600.0f, hdr[6]);
+    conf.bihemis = 0;
+    conf.canvisigne = 0;
+    conf.hdr[5] = 0.0f;
+    conf.hdr[6] = to_float(wide(90.0f) / wide(files - 1));
+    d = espaiat(d, conf.hdr[6]);
     const double rad = 3.14159265358979 / 180.0;
     for (int i = 1; i <= files; i++) {
         double lat = 90.0 * (i - 1) / (files - 1);
@@ -65,14 +70,14 @@ void forcamentdeprova(int nfiles, int ncols) {
         }
     }
     filtre();
-    forcament();
+    forcament(conf, camps);
 }
 
 // The forcing of the first step of the example run (37 x 73).
 void forcamentexemple(int, int) {
     carregarexemple();
     filtre();
-    forcament();
+    forcament(conf, camps);
 }
 
 // A solve halfway through, on the test field of the given size or, with
@@ -80,13 +85,13 @@ void forcamentexemple(int, int) {
 void preparar(int nfiles, int ncols, bool exemple) {
     void (*forcar)(int, int) = exemple ? forcamentexemple : forcamentdeprova;
     forcar(nfiles, ncols);
-    relaxacio(stdout);
+    relaxacio(camps.forc, camps.resid, comptador, stdout);
     int meitat = comptador / 2;
     forcar(nfiles, ncols);
     for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
+        for (int j = 2; j <= cols - 1; j++) camps.forc[i][j] = X[i][j];
     contorn();
-    for (int k = 0; k < meitat; k++) escombrada();
+    for (int k = 0; k < meitat; k++) escombrada(camps.forc, camps.resid);
 }
 
 void comptarpunts(benchmark::State& state, int n, int m) {
@@ -115,6 +120,7 @@ bool comencar(benchmark::State& state, int arg, Cami& abans, GridField& inici) {
 // How often the fast sweep's fallbacks ran, per point, and the share of
 // rows with exact sums.
 void comptadorsrecompte(benchmark::State& state) {
+    const Recompte recompte = recomptes();
     if (recompte.punts == 0) return;  // the straightforward path keeps no counts
     state.counters["recalculats"] = static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
     state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
@@ -130,7 +136,7 @@ void BM_escombrada(benchmark::State& state) {
     std::memcpy(inici, X, sizeof inici);
     int64_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(escombrada());
+        benchmark::DoNotOptimize(escombrada(camps.forc, camps.resid));
         // Start again now and then so that every sweep sees similar values.
         if (++k % 1000 == 0) std::memcpy(X, inici, sizeof inici);
     }
@@ -150,14 +156,14 @@ void BM_escombradarapida(benchmark::State& state) {
     Cami abans;
     static GridField inici;
     if (!comencar(state, 3, abans, inici)) return;
-    recompte = Recompte{};
-    prepararescombrades();
+    reiniciarrecomptes();
+    prepararescombrades(camps.forc);
     int64_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(escombradarapida());
+        benchmark::DoNotOptimize(escombradarapida(camps.forc, camps.resid));
         if (++k % 1000 == 0) {
             std::memcpy(X, inici, sizeof inici);
-            prepararescombrades();
+            prepararescombrades(camps.forc);
         }
     }
     comptarpunts(state, n, m);
@@ -197,12 +203,12 @@ void BM_comparacio(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(X, inici, sizeof inici);
         auto t0 = Rellotge::now();
-        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada());
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada(camps.forc, camps.resid));
         auto t1 = Rellotge::now();
         std::memcpy(X, inici, sizeof inici);
-        prepararescombrades();
+        prepararescombrades(camps.forc);
         auto t2 = Rellotge::now();
-        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida());
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(camps.forc, camps.resid));
         auto t3 = Rellotge::now();
         double a = std::chrono::duration<double>(t1 - t0).count();
         double b = std::chrono::duration<double>(t3 - t2).count();
@@ -231,18 +237,6 @@ BENCHMARK(BM_comparacio)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// One time step as the run takes it, with the program's solve or the
-// straightforward one.
-void pas(bool rapida, FILE* nul) {
-    if (calfiltrar(bihemis, filtrar, comptador)) filtre();
-    forcament();
-    if (rapida) relaxacio(stdout);
-    else relaxaciodirecta(stdout);
-    if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
-    contorn();
-    actualitzacio(15, nul);
-}
-
 // The first `passos` steps of the example run (15-minute steps, one
 // hemisphere, smoothing on): one step, or the nine of the typical run.
 void BM_previsio(benchmark::State& state) {
@@ -256,12 +250,12 @@ void BM_previsio(benchmark::State& state) {
     std::memcpy(inici, geopot, sizeof inici);
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
-    recompte = Recompte{};
+    reiniciarrecomptes();
     for (auto _ : state) {
         std::memcpy(geopot, inici, sizeof inici);
         comptador = 0;
         for (int k = 1; k <= passos; k++) {
-            pas(rapida, nul);
+            pas(conf, camps, comptador, k, nul, nul, rapida ? relaxacio : relaxaciodirecta);
             escombrades += comptador;
         }
     }

@@ -4,17 +4,19 @@
 
 #include <cstdio>
 
+#include <memory>
+#include <vector>
+
 #include "driver/consola.h"
 #include "driver/dialeg.h"
+#include "driver/inici.h"
+#include "driver/pas.h"
 #include "io/camp.h"
 #include "io/dades.h"
 #include "io/descriptor.h"
-#include "model/actualitzacio.h"
-#include "model/derivades.h"
+#include "model/camps.h"
+#include "model/configuracio.h"
 #include "model/estat.h"
-#include "model/filtre.h"
-#include "model/forcament.h"
-#include "model/relaxacio.h"
 
 namespace {
 
@@ -58,52 +60,50 @@ int executa() {
     if (!descriptor) return error("no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi");
     if (!fitxernormal(descriptor)) return error("morvask.ctl no es un fitxer normal; no s'ha modificat");
 
-    g = 9.81f;
-    d = 55600.0f;
-    pi = 3.14159f;
+    // The driver's state for the whole run: the settings and the header,
+    // the heights as read, the seven working fields, the counters.
+    Configuracio conf;
+    std::vector<float> buf(MIDABUF);
+    std::unique_ptr<Camps> camps(new Camps());
 
     char missatge[256];
-    if (!comprovarentrada(entrada, missatge, sizeof missatge)) return error(missatge);
-    d = espaiat(d, hdr[6]);
+    if (!iniciar(entrada, conf, missatge, sizeof missatge)) return error(missatge);
 
     if (iniciquartalinia(descriptor) < 0)
         return error("morvask.ctl te menys de quatre linies acabades en salt de linia; "
                      "no s'ha modificat");
-    if (!pegardescriptor(descriptor, cols, files, hdr[2], hdr[3], hdr[5], hdr[6]))
+    if (!pegardescriptor(descriptor, cols, files, conf.hdr[2], conf.hdr[3], conf.hdr[5], conf.hdr[6]))
         return error("no s'ha pogut escriure al fitxer morvask.ctl");
 
     Lector consola = lector(stdin);
     Respostes r;
     if (dialeg(consola, stdout, &r) != Final::complet)
         return error("l'entrada s'ha acabat abans de respondre totes les preguntes");
+    conf.dtmin = r.dtmin;
+    conf.nintervals = r.nintervals;
     nf = r.nf;
+    conf.bihemis = r.bihemis;
+    conf.filtrar = r.filtrar;
+    conf.canvisigne = r.canvisigne;
     equador = r.equador;
-    bihemis = r.bihemis;
-    filtrar = r.filtrar;
-    canvisigne = r.canvisigne;
 
-    llegircamp(entrada, files, cols);
+    llegircamp(entrada, files, cols, buf.data(), geopot);
     if (!escriureregistre(dades, geopot, files, cols)) return errorescriptura();
 
-    int istep = 1;
-    comptador = 0;
+    int32_t istep = 1;
+    int32_t comptador = 0;
     do {
-        if (calfiltrar(bihemis, filtrar, comptador)) filtre();
-        forcament();
-        if (!relaxacio(stdout)) {
+        Pas p = pas(conf, *camps, comptador, istep, stdout, dades);
+        if (p == Pas::noescrit) return errorescriptura();
+        if (p == Pas::noconvergeix) {
             std::fclose(entrada);
             if (std::fclose(dades) != 0) return errorescriptura();
             std::fflush(descriptor);
             pausa();
             return 0;
         }
-        netejarconsola(stdout);
-        std::printf("Comptador=%d\nInterval=%d\n\n", comptador, istep);
-        if (calfiltrar(bihemis, filtrar, comptador)) filtre2();
-        contorn();
-        if (!actualitzacio(r.dtmin, dades)) return errorescriptura();
         istep = istep + 1;
-    } while (istep < r.nintervals);
+    } while (istep < conf.nintervals);
 
     std::fclose(entrada);
     if (std::fclose(dades) != 0) return errorescriptura();

@@ -1,5 +1,5 @@
 #include "driver/execucio.h"
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 int main() {
     fixarfpu();

@@ -1,9 +1,6 @@
 #include "io/camp.h"
 
-#include "model/estat.h"
-#include "model/precisio.h"
-
-float buf[MAXPUNTS * MAXPUNTS + 1];
+#include "base/precisio.h"
 
 bool llegirnombre(FILE* in, float* v, bool* final) {
     int r = std::fscanf(in, "%f\n", v);
@@ -11,7 +8,7 @@ bool llegirnombre(FILE* in, float* v, bool* final) {
     return r == 1;
 }
 
-Lectura llegircapcalera(FILE* in) {
+Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files) {
     Lectura l = {0, false};
     for (int k = 1; k <= 6; k++) {
         if (!llegirnombre(in, &hdr[k], &l.final)) return l;
@@ -33,8 +30,9 @@ Lectura comprovarvalors(FILE* in, int n) {
     return l;
 }
 
-bool comprovarentrada(FILE* entrada, char* missatge, size_t mida) {
-    Lectura l = llegircapcalera(entrada);
+bool comprovarentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, char* missatge,
+                      size_t mida) {
+    Lectura l = llegircapcalera(entrada, hdr, cols, files);
     if (l.llegits < 6) {
         std::snprintf(missatge, mida,
                       l.final ? "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)"
@@ -67,7 +65,7 @@ void despuntar(float* buf, int n) {
         if (wide(buf[k]) - wide(buf[k - 1]) > wide(salt)) buf[k] = buf[k - 1];
 }
 
-void llegircamp(FILE* in, int files, int cols) {
+void llegircamp(FILE* in, int files, int cols, float* buf, GridField& geopot) {
     int n = files * cols;
     llegirnombre(in, &buf[1]);
     for (int k = 2; k <= n; k++) llegirnombre(in, &buf[k]);

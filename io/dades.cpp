@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 float valorsortida(float z) {
     int32_t n = to_int32(z);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "model/estat.h"
+#include "base/graella.h"
 
 // The value written for a height: truncated toward zero to a whole number
 // (NaN, infinities and out-of-range values give -2147483648).

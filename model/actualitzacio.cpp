@@ -2,16 +2,14 @@
 
 #include <cstdlib>
 
-#include "io/dades.h"
 #include "model/estat.h"
-#include "model/precisio.h"
+#include "base/precisio.h"
 
-bool actualitzacio(int dtmin, FILE* dades) {
+void actualitzacio(int dtmin, int bihemis) {
     const int segons = 60;
     const double descens = 0.0006;  // m/s, the double nearest to 0.0006
     int dt = dtmin * segons;
     int mig = files / 2;
-    bool ok = true;
     for (int i = 1; i <= files; i++) {
         for (int j = 1; j <= cols; j++) {
             if (bihemis == 0) {
@@ -20,8 +18,6 @@ bool actualitzacio(int dtmin, FILE* dades) {
                 geopot[i][j] = to_float((wide(dt) * wide(X[i][j]) + wide(geopot[i][j])) -
                                         wide(dt) * wide(descens));
             }
-            ok = escriurevalor(dades, geopot[i][j]) && ok;
         }
     }
-    return ok;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/estat.h"
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 int filacoriolis(int row, int bihemis) {
     if (bihemis != 1 || equador != 1) return row;

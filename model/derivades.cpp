@@ -1,8 +1,8 @@
 #include "model/derivades.h"
 
-float espaiat(float d, float hdr6) {
+float espaiat(float inicial, float hdr6) {
     const int dos = 2;
-    return to_float((wide(d) * wide(hdr6)) * wide(dos));
+    return to_float((wide(inicial) * wide(hdr6)) * wide(dos));
 }
 
 ext dx(int) { return wide(d); }

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "model/estat.h"
-#include "model/precisio.h"
+#include "base/precisio.h"
 
-// d = (d * hdr6) * 2, rounded once: 111200 m per degree of latitude step.
-float espaiat(float d, float hdr6);
+// The grid spacing from its start value (55600 m) and the latitude step:
+// (inicial * hdr6) * 2, rounded once, 111200 m per degree.
+float espaiat(float inicial, float hdr6);
 
 // Spacing along x on a row: d on every row.
 ext dx(int row);

@@ -9,12 +9,3 @@ float g = 0.0f;
 float pi = 0.0f;
 float nf = 1.0f;
 int32_t equador = 0;
-
-float hdr[7];
-int32_t bihemis = 0;
-int32_t filtrar = 0;
-int32_t canvisigne = 0;
-int32_t comptador = 0;
-
-GridField eta, detadx, detady, ug, vg;
-GridField forc, resid;

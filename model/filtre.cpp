@@ -1,6 +1,7 @@
 #include "model/filtre.h"
 
-#include "model/precisio.h"
+#include "base/precisio.h"
+#include "model/estat.h"
 
 void suavitzar(GridField& F) {
     const float dos = 2.0f, quatre = 4.0f;

@@ -2,7 +2,7 @@
 // and the rule that decides when it runs.
 #pragma once
 
-#include "model/estat.h"
+#include "base/graella.h"
 
 // Smooths rows 1 to files, columns 1 to cols of F in place.
 void suavitzar(GridField& F);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "model/escombradarapida.h"
+#include "model/escombrada/rapida.h"
 #include "model/estat.h"
-#include "model/precisio.h"
+#include "base/precisio.h"
 #include "model/residu.h"
 
 void contorn() {
@@ -18,11 +18,11 @@ void contorn() {
     }
 }
 
-float escombrada() {
+float escombrada(const GridField& forc, GridField& resid) {
     float residuacumulat = 0.0f;
     for (int j = 2; j <= cols - 1; j++) {
         for (int i = 2; i <= files - 1; i++) {
-            resid[i][j] = residu(i, j);
+            resid[i][j] = residu(forc, i, j);
             residuacumulat = acumular(residuacumulat, resid[i][j]);
         }
     }
@@ -34,19 +34,19 @@ float escombrada() {
 namespace {
 
 // The solve, with the fast sweep or the straightforward one.
-bool resoldre(FILE* out, bool directa) {
+bool resoldre(GridField& forc, GridField& resid, int32_t& comptador, FILE* out, bool directa) {
     const double llindar = 0.001;
     comptador = 0;
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
     contorn();
-    if (!directa) prepararescombrades();
+    if (!directa) prepararescombrades(forc);
     for (;;) {
-        bool sobre = directa ? escombrada() > llindar : escombradarapida();
+        bool sobre = directa ? escombrada(forc, resid) > llindar : escombradarapida(forc, resid);
         comptador = comptador + 1;
         if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades();
         if (comptador > MAXESCOMBRADES) {
-            float residuacumulat = sumaresidus();
+            float residuacumulat = sumaresidus(resid);
             fprintf(out, "El proces no convergeix\n\n");
             fprintf(out, "files=%d, columnes=%d\n", files, cols);
             fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(residuacumulat));
@@ -58,12 +58,14 @@ bool resoldre(FILE* out, bool directa) {
 
 }  // namespace
 
-bool relaxacio(FILE* out) {
+bool relaxacio(GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
 #if defined(MORVASK_ESCOMBRADA_DIRECTA)
-    return resoldre(out, true);
+    return resoldre(forc, resid, comptador, out, true);
 #else
-    return resoldre(out, false);
+    return resoldre(forc, resid, comptador, out, false);
 #endif
 }
 
-bool relaxaciodirecta(FILE* out) { return resoldre(out, true); }
+bool relaxaciodirecta(GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
+    return resoldre(forc, resid, comptador, out, true);
+}

@@ -2,7 +2,10 @@
 // lap(X) = forc, with the frame of X as boundary values.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+
+#include "base/graella.h"
 
 const int MAXESCOMBRADES = 20000;
 
@@ -10,16 +13,17 @@ const int MAXESCOMBRADES = 20000;
 // each corner takes its diagonal interior neighbour.
 void contorn();
 
-// One sweep: every residual from X as it stands, then every X advanced by a
-// quarter of its residual. Returns the sum of the absolute residuals,
-// accumulated in float in column order.
-float escombrada();
+// One sweep: every residual from X as it stands into resid, then every X
+// advanced by a quarter of its residual. Returns the sum of the absolute
+// residuals, accumulated in float in column order.
+float escombrada(const GridField& forc, GridField& resid);
 
-// The whole solve. Counts its sweeps in comptador; after the sweep that
-// passes the cap it prints the three failure lines to `out` and returns
-// false.
-bool relaxacio(FILE* out = stdout);
+// The whole solve: keeps the forcing that X holds in forc, fills the frame
+// of X and sweeps until converged, counting the sweeps in comptador. After
+// the sweep that passes the cap it prints the three failure lines to `out`
+// and returns false.
+bool relaxacio(GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
 
 // The same solve with the straightforward sweep in every step: the
 // reference that the tests and benchmarks compare the program's solve with.
-bool relaxaciodirecta(FILE* out = stdout);
+bool relaxaciodirecta(GridField& forc, GridField& resid, int32_t& comptador, FILE* out);

@@ -1,12 +1,24 @@
 // The two per-point formulas of a relaxation sweep, in extended precision.
 // Both sweeps use them: the straightforward one everywhere, the fast one
 // wherever it cannot certify its own result.
+//
+// The fast sweep's kernels write the residual formula out again in double
+// lanes, and its margins are worked out for exactly this order of
+// operations: residusdobles and residusdubtosos in escombrada/nucli.h (the
+// four sums, 4x and d2 f), fita there (the magnitudes 2M, 3M, 4M, 8M and
+// P), and the argument in escombrada/marges.h; the update's formula is
+// avancarbloc there (a fused multiply-add by 0.25). To change a formula:
+// first change it here and build with -DMORVASK_VECTOR=OFF, whose sweep is
+// this header alone, and check the whole-forecast comparisons; then write
+// the same order into the kernels, redo the argument and the margins in
+// marges.h, and run the sweep tests on every vector path that the machine
+// has.
 #pragma once
 
 #include <cmath>
 
 #include "model/estat.h"
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 // The residual of a point from its neighbours n, s, e, w, its value x
 // and its forcing f: ((((n + s) + e) + w) - 4 x) - (d d) f, rounded to
@@ -19,7 +31,7 @@ inline float residude(float n, float s, float e, float w, float x, float f) {
 }
 
 // The residual at (i, j) from X as it stands.
-inline float residu(int i, int j) {
+inline float residu(const GridField& forc, int i, int j) {
     return residude(X[i + 1][j], X[i - 1][j], X[i][j + 1], X[i][j - 1], X[i][j], forc[i][j]);
 }
 

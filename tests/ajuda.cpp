@@ -10,9 +10,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/inici.h"
 #include "io/camp.h"
 #include "model/derivades.h"
 #include "model/estat.h"
+
+Configuracio conf;
+Camps camps;
+int32_t comptador = 0;
 
 std::string directoritemporal() {
     char plantilla[] = "/tmp/morvask-prova-XXXXXX";
@@ -35,23 +40,22 @@ void escriurefitxer(const std::string& cami, const std::string& contingut) {
 void reiniciar(int nfiles, int ncols) {
     files = nfiles;
     cols = ncols;
-    GridField* camps[] = {&geopot, &X, &eta, &detadx, &detady, &ug, &vg, &forc, &resid};
-    for (GridField* c : camps) std::memset(*c, 0, sizeof(GridField));
+    std::memset(geopot, 0, sizeof geopot);
+    std::memset(X, 0, sizeof X);
+    std::memset(&camps, 0, sizeof camps);
+    conf = Configuracio();
     comptador = 0;
     nf = 1.0f;
     equador = 0;
-    bihemis = 0;
-    filtrar = 0;
-    canvisigne = 0;
     g = 9.81f;
     pi = 3.14159f;
 }
 
-std::string sortidasolucio(bool (*solucio)(FILE*), bool* convergeix) {
+std::string sortidasolucio(Solucio solucio, bool* convergeix) {
     char* text = nullptr;
     size_t mida = 0;
     FILE* out = open_memstream(&text, &mida);
-    *convergeix = solucio(out);
+    *convergeix = solucio(camps.forc, camps.resid, comptador, out);
     std::fclose(out);
     std::string s(text, mida);
     std::free(text);
@@ -61,9 +65,10 @@ std::string sortidasolucio(bool (*solucio)(FILE*), bool* convergeix) {
 void carregarexemple() {
     FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
     if (!f) throw std::runtime_error("examples/morvask.txt");
-    llegircapcalera(f);
-    d = espaiat(55600.0f, hdr[6]);
-    llegircamp(f, files, cols);
+    char missatge[256];
+    if (!iniciar(f, conf, missatge, sizeof missatge)) throw std::runtime_error(missatge);
+    static float buf[MIDABUF];
+    llegircamp(f, files, cols, buf, geopot);
     std::fclose(f);
 }
 

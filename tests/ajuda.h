@@ -6,21 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "base/precisio.h"
+#include "driver/pas.h"
+#include "model/camps.h"
+#include "model/configuracio.h"
 #include "model/estat.h"
-#include "model/precisio.h"
+
+// The driver's state, as the tests set it up by hand: the settings and the
+// header, the working fields, the sweep count.
+extern Configuracio conf;
+extern Camps camps;
+extern int32_t comptador;
 
 std::string directoritemporal();
 std::string llegirfitxer(const std::string& cami);
 void escriurefitxer(const std::string& cami, const std::string& contingut);
 
-// What a solve prints, and whether it converged.
-std::string sortidasolucio(bool (*solucio)(FILE*), bool* convergeix);
+// What a solve of the working fields prints, and whether it converged.
+std::string sortidasolucio(Solucio solucio, bool* convergeix);
 
-// Reads the example analysis into hdr, cols, files and geopot, with its
-// grid spacing in d.
+// Starts a run on the example analysis as the program does: the constants,
+// the header in conf.hdr, cols and files, the grid spacing in d, and the
+// heights in geopot.
 void carregarexemple();
 
-// Sets the global grid shape and clears every field.
+// Sets the global grid shape and clears every field and setting.
 void reiniciar(int files, int cols);
 
 // Little-endian floats of a data file.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 int main(int argc, char** argv) {
     fixarfpu();

@@ -6,23 +6,16 @@
 namespace {
 
 // Updates a grid of `nfiles` rows and 2 columns and returns the new height
-// of row `fila`; the record written must hold the same heights, truncated.
+// of row `fila`.
 float actualitzat(int nfiles, int fila, float z, float x, int dtmin, int bh) {
     reiniciar(nfiles, 2);
-    bihemis = bh;
+    conf.bihemis = bh;
     for (int i = 1; i <= nfiles; i++)
         for (int j = 1; j <= 2; j++) {
             geopot[i][j] = z;
             X[i][j] = x;
         }
-    std::string cami = directoritemporal() + "/morvask.dat";
-    FILE* f = std::fopen(cami.c_str(), "wb");
-    EXPECT_TRUE(actualitzacio(dtmin, f));
-    std::fclose(f);
-    std::vector<float> registre = floatsde(llegirfitxer(cami));
-    EXPECT_EQ(registre.size(), static_cast<size_t>(2 * nfiles));
-    for (int i = 1; i <= nfiles; i++)
-        EXPECT_EQ(registre[2 * (i - 1) + 1], static_cast<float>(static_cast<int>(geopot[i][2])));
+    actualitzacio(dtmin, conf.bihemis);
     return geopot[fila][1];
 }
 

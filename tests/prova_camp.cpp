@@ -49,7 +49,7 @@ TEST(Camp, CapcaleraITruncament) {
     };
     for (const Cas& c : casos) {
         FILE* f = obrirtext(c.text);
-        Lectura l = llegircapcalera(f);
+        Lectura l = llegircapcalera(f, conf.hdr, cols, files);
         EXPECT_EQ(l.llegits, 6);
         EXPECT_EQ(cols, c.cols) << c.text;
         EXPECT_EQ(files, c.files) << c.text;
@@ -59,12 +59,12 @@ TEST(Camp, CapcaleraITruncament) {
 
 TEST(Camp, CapcaleraIncompleta) {
     FILE* f = obrirtext("73 -90 2.5\n");
-    Lectura l = llegircapcalera(f);
+    Lectura l = llegircapcalera(f, conf.hdr, cols, files);
     EXPECT_EQ(l.llegits, 3);
     EXPECT_TRUE(l.final);
     std::fclose(f);
     f = obrirtext("73 -90 x 37 0 2.5\n");
-    l = llegircapcalera(f);
+    l = llegircapcalera(f, conf.hdr, cols, files);
     EXPECT_EQ(l.llegits, 2);
     EXPECT_FALSE(l.final);
     std::fclose(f);
@@ -75,8 +75,9 @@ TEST(Camp, LecturaDespuntaIOmpleElCamp) {
     // cols = 3: the fourth height (row 2, column 1) is compared with the
     // third (row 1, column 3). Blanks and line ends read the same.
     FILE* f = obrirtext("3 0 1 2 0 1\n5000 5000\n\n5000 6500 \t5100\n5200\n9.5 trailing");
-    llegircapcalera(f);
-    llegircamp(f, files, cols);
+    llegircapcalera(f, conf.hdr, cols, files);
+    static float buf[MIDABUF];
+    llegircamp(f, files, cols, buf, geopot);
     std::fclose(f);
     float esperat[3][4] = {{0}, {0, 5000, 5000, 5000}, {0, 5000, 5100, 5200}};
     for (int i = 1; i <= 2; i++)
@@ -98,7 +99,7 @@ TEST(Camp, ComprovacioDiuOnFallaITornaAlLloc) {
     };
     for (const Cas& c : casos) {
         FILE* f = obrirtext(std::string("2 0 1 2 0 1\n") + c.alcades);
-        llegircapcalera(f);
+        llegircapcalera(f, conf.hdr, cols, files);
         Lectura l = comprovarvalors(f, 4);
         EXPECT_EQ(l.llegits, c.llegits) << c.alcades;
         EXPECT_EQ(l.final, c.final) << c.alcades;

@@ -12,7 +12,7 @@
 #include "ajuda.h"
 #include "io/camp.h"
 #include "model/derivades.h"
-#include "model/escombradarapida.h"
+#include "model/escombrada/rapida.h"
 #include "model/filtre.h"
 #include "model/forcament.h"
 #include "model/relaxacio.h"
@@ -66,21 +66,21 @@ void comparar(const Cas& c, int escombrades) {
     std::mt19937 rng(12345);
     preparar(c, rng);
     std::memcpy(X0, X, sizeof X0);
-    std::memcpy(forc0, forc, sizeof forc0);
-    Recompte abans = recompte;
+    std::memcpy(forc0, camps.forc, sizeof forc0);
+    Recompte abans = recomptes();
     // The straightforward sweeps, kept sweep by sweep.
     static GridField Xs[8], rs[8];
     float sumes[8];
     for (int k = 0; k < escombrades; k++) {
-        sumes[k] = escombrada();
+        sumes[k] = escombrada(camps.forc, camps.resid);
         std::memcpy(Xs[k], X, sizeof X);
-        std::memcpy(rs[k], resid, sizeof resid);
+        std::memcpy(rs[k], camps.resid, sizeof camps.resid);
     }
     std::memcpy(X, X0, sizeof X);
-    std::memset(resid, 0, sizeof resid);
-    prepararescombrades();
+    std::memset(camps.resid, 0, sizeof camps.resid);
+    prepararescombrades(camps.forc);
     for (int k = 0; k < escombrades; k++) {
-        bool sobre = escombradarapida();
+        bool sobre = escombradarapida(camps.forc, camps.resid);
         tancarescombrades();
         SCOPED_TRACE(std::string(c.nom) + ", sweep " + std::to_string(k + 1));
         if (std::memcmp(X, Xs[k], sizeof X) != 0) {
@@ -90,25 +90,25 @@ void comparar(const Cas& c, int escombrades) {
                         uint32_t a, b, r1, r2;
                         std::memcpy(&a, &X[i][j], 4);
                         std::memcpy(&b, &Xs[k][i][j], 4);
-                        std::memcpy(&r1, &resid[i][j], 4);
+                        std::memcpy(&r1, &camps.resid[i][j], 4);
                         std::memcpy(&r2, &rs[k][i][j], 4);
                         ADD_FAILURE() << "X[" << i << "][" << j << "] fast " << std::hex << a << " ref " << b
                                       << " resid " << r1 << " / " << r2;
                         return;
                     }
         }
-        ASSERT_EQ(std::memcmp(resid, rs[k], sizeof resid), 0) << "resid differs";
+        ASSERT_EQ(std::memcmp(camps.resid, rs[k], sizeof camps.resid), 0) << "resid differs";
         ASSERT_EQ(sobre, sumes[k] > 0.001) << "sum " << sumes[k];
-        ASSERT_EQ(std::memcmp(forc, forc0, sizeof forc), 0);
+        ASSERT_EQ(std::memcmp(camps.forc, forc0, sizeof camps.forc), 0);
     }
     const char* noms[] = {"portable", "avx2", "avx512"};
     std::printf("    %-12s %3d x %-3d %-8s: %lld points, %lld residuals and %lld values in extended "
                 "precision, %lld float sums\n",
                 c.nom, c.files, c.cols, noms[static_cast<int>(camiescombrada())],
-                static_cast<long long>(recompte.punts - abans.punts),
-                static_cast<long long>(recompte.residus - abans.residus),
-                static_cast<long long>(recompte.valors - abans.valors),
-                static_cast<long long>(recompte.sumes - abans.sumes));
+                static_cast<long long>(recomptes().punts - abans.punts),
+                static_cast<long long>(recomptes().residus - abans.residus),
+                static_cast<long long>(recomptes().valors - abans.valors),
+                static_cast<long long>(recomptes().sumes - abans.sumes));
 }
 
 void interior(const std::function<void(int, int)>& f) {
@@ -136,7 +136,7 @@ void midpunts(std::mt19937& rng) {
         float gran = (i % 2 == 1) ? X[i][j + 1] + X[i][j - 1] : X[i + 1][j] + X[i - 1][j];
         // A midpoint of the floats in [2, 4): 2 + (2n + 1) 2^-23.
         float m = 2.0f + std::ldexp(static_cast<float>(2 * (rng() % 1000) + 1), -23);
-        forc[i][j] = gran - m;  // exact: both lie in [2, 4)
+        camps.forc[i][j] = gran - m;  // exact: both lie in [2, 4)
     });
 }
 
@@ -154,7 +154,7 @@ void midpuntsexactes(std::mt19937& rng) {
     typedef __int128 I128;
     const I128 u1 = static_cast<I128>(1);
     const int64_t D = static_cast<int64_t>(std::ldexp(d, 23));  // d = D 2^-23, d in [1, 2)
-    interior([&](int i, int j) { forc[i][j] = std::ldexp(unitat(rng), -7); });
+    interior([&](int i, int j) { camps.forc[i][j] = std::ldexp(unitat(rng), -7); });
     for (int i = 3; i <= files - 2; i += 3)
         for (int j = 3; j <= cols - 2; j += 3) {
             // A midpoint m = 2 + (2n + 1) 2^-23 inside (2.1, 3.9).
@@ -173,7 +173,7 @@ void midpuntsexactes(std::mt19937& rng) {
                 float s = (rng() & 1) ? -1.0f : 1.0f;
                 X[i + 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(nord >> 68), -22));
                 X[i - 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(sud >> 45), -45));
-                forc[i][j] = s * static_cast<float>(std::ldexp(static_cast<double>(F), -30));
+                camps.forc[i][j] = s * static_cast<float>(std::ldexp(static_cast<double>(F), -30));
                 break;
             }
         }
@@ -185,60 +185,60 @@ const float NAN_ = std::numeric_limits<float>::quiet_NaN();
 std::vector<Cas> casos() {
     auto suau = [](std::mt19937&) {
         interior([](int i, int j) {
-            X[i][j] = forc[i][j] = static_cast<float>(1e-15 * std::sin(0.21 * i) * std::cos(0.13 * j));
+            X[i][j] = camps.forc[i][j] = static_cast<float>(1e-15 * std::sin(0.21 * i) * std::cos(0.13 * j));
         });
     };
     auto aleatori = [](std::mt19937& rng) {
         interior([&](int i, int j) {
             X[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 30);
-            forc[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 60);
+            camps.forc[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 60);
         });
     };
     auto zeros = [](std::mt19937& rng) {
         interior([&](int i, int j) {
             X[i][j] = (rng() & 1) ? -0.0f : 0.0f;
-            forc[i][j] = (rng() & 1) ? -0.0f : 0.0f;
+            camps.forc[i][j] = (rng() & 1) ? -0.0f : 0.0f;
         });
     };
     auto subnormals = [](std::mt19937& rng) {
         interior([&](int i, int j) {
             X[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
-            forc[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+            camps.forc[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
         });
     };
     auto nofinits = [](std::mt19937& rng) {
         interior([&](int i, int j) {
             X[i][j] = unitat(rng);
-            forc[i][j] = 1e-3f * unitat(rng);
+            camps.forc[i][j] = 1e-3f * unitat(rng);
             uint32_t u = rng() % 100;
             if (u == 0) X[i][j] = INF;
             if (u == 1) X[i][j] = -INF;
             if (u == 2) X[i][j] = NAN_;
             if (u == 3) X[i][j] = -NAN_;
             if (u == 4) X[i][j] = silenciar(0x7f800001u | (static_cast<uint32_t>(rng()) & 0x803fffffu));
-            if (u == 5) forc[i][j] = INF;
-            if (u == 6) forc[i][j] = NAN_;
+            if (u == 5) camps.forc[i][j] = INF;
+            if (u == 6) camps.forc[i][j] = NAN_;
         });
     };
     auto bits = [](std::mt19937& rng) {
         interior([&](int i, int j) {
             X[i][j] = qualsevol(rng);
-            forc[i][j] = qualsevol(rng);
+            camps.forc[i][j] = qualsevol(rng);
         });
     };
     auto enormes = [](std::mt19937& rng) {
         interior([&](int i, int j) {
             X[i][j] = 3e38f * unitat(rng);
-            forc[i][j] = 1e38f * unitat(rng);
+            camps.forc[i][j] = 1e38f * unitat(rng);
         });
     };
     auto exemple = [](std::mt19937&) {
         carregarexemple();
         filtre();
-        forcament();
-        interior([](int i, int j) { forc[i][j] = X[i][j]; });
+        forcament(conf, camps);
+        interior([](int i, int j) { camps.forc[i][j] = X[i][j]; });
         contorn();
-        for (int k = 0; k < 300; k++) escombrada();  // well into the solve
+        for (int k = 0; k < 300; k++) escombrada(camps.forc, camps.resid);  // well into the solve
     };
     return {
         {"suau", 199, 199, 278000.0f, suau},
@@ -303,11 +303,11 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
             SCOPED_TRACE(c.cas.nom);
             std::mt19937 rng(12345);
             preparar(c.cas, rng);
-            prepararescombrades();
-            Recompte abans = recompte;
-            escombradarapida();
-            EXPECT_EQ(recompte.exactes - abans.exactes, c.exactes ? files - 2 : 0);
-            EXPECT_GT(recompte.residus - abans.residus, 100);
+            prepararescombrades(camps.forc);
+            Recompte abans = recomptes();
+            escombradarapida(camps.forc, camps.resid);
+            EXPECT_EQ(recomptes().exactes - abans.exactes, c.exactes ? files - 2 : 0);
+            EXPECT_GT(recomptes().residus - abans.residus, 100);
         }
     });
 }
@@ -322,19 +322,19 @@ TEST(Escombrada, DecisioDePropDelLlindar) {
         for (float v : {f001, std::nextafter(f001, 0.0f), std::nextafter(f001, 1.0f), 0.00099f}) {
             reiniciar(3, 20);
             d = 1.0f;
-            forc[2][10] = v;
-            prepararescombrades();
-            Recompte abans = recompte;
-            EXPECT_EQ(escombradarapida(), v > 0.001) << v;
+            camps.forc[2][10] = v;
+            prepararescombrades(camps.forc);
+            Recompte abans = recomptes();
+            EXPECT_EQ(escombradarapida(camps.forc, camps.resid), v > 0.001) << v;
             if (camiescombrada() != Cami::portable) {
-                EXPECT_EQ(recompte.sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
+                EXPECT_EQ(recomptes().sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
             }
         }
     });
 }
 
 TEST(Escombrada, SolucionsSenceresIguals) {
-    struct Solucio {
+    struct Problema {
         const char* nom;
         int files, cols;
         float d;
@@ -343,7 +343,7 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         {"exemple", 37, 73, 278000.0f,
          [] {
              carregarexemple();
-             forcament();
+             forcament(conf, camps);
          }},
         {"no convergeix", 10, 20, 1.0f,
          [] { interior([](int i, int j) { X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
@@ -358,7 +358,7 @@ TEST(Escombrada, SolucionsSenceresIguals) {
              X[6][20] = INF;
          }},
     };
-    for (const Solucio& s : solucions) {
+    for (const Problema& s : solucions) {
         SCOPED_TRACE(s.nom);
         reiniciar(s.files, s.cols);
         d = s.d;
@@ -389,16 +389,16 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
         {"exemple", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "1\n10\n1\ns\nn\n"},
         {"exemple sense filtre", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "3\n6\n4\ns\ns\n"},
     };
-    std::string bihemis = "40\n-50\n2.5\n25\n-30\n2.5\n";
+    std::string dos = "40\n-50\n2.5\n25\n-30\n2.5\n";
     for (int i = 1; i <= 25; i++)
         for (int j = 1; j <= 40; j++)
-            bihemis += std::to_string(std::lround(5600 - 2.0 * std::abs(i - 13) * 9 +
+            dos += std::to_string(std::lround(5600 - 2.0 * std::abs(i - 13) * 9 +
                                                   50 * std::sin(0.4 * j) * std::cos(0.3 * i))) + "\n";
     std::string noconv = "20\n0\n5\n15\n20\n0.5\n";
     for (int i = 0; i < 15; i++)
         for (int j = 0; j < 20; j++) noconv += ((i + j) % 2 ? "6000\n" : "5000\n");
     std::vector<Previsio> totes(std::begin(previsions), std::end(previsions));
-    totes.push_back({"dos hemisferis", bihemis, "2\n5\n1\nn\ns\ns\ns\n"});
+    totes.push_back({"dos hemisferis", dos, "2\n5\n1\nn\ns\ns\ns\n"});
     totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n"});
     for (const Previsio& p : totes) {
         SCOPED_TRACE(p.nom);

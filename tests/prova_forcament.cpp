@@ -13,9 +13,9 @@ namespace {
 // A grid with a wave in it, on latitudes 10 to 10 + 2.5 (files - 1).
 void ona(int nfiles, int ncols) {
     reiniciar(nfiles, ncols);
-    hdr[5] = 10.0f;
-    hdr[6] = 2.5f;
-    d = espaiat(55600.0f, hdr[6]);
+    conf.hdr[5] = 10.0f;
+    conf.hdr[6] = 2.5f;
+    d = espaiat(55600.0f, conf.hdr[6]);
     for (int i = 1; i <= nfiles; i++)
         for (int j = 1; j <= ncols; j++)
             geopot[i][j] = std::round(5500.0f + 80.0f * std::sin(0.7f * j) * std::cos(0.45f * i) -
@@ -26,17 +26,17 @@ void ona(int nfiles, int ncols) {
 
 TEST(Forcament, CampConstant) {
     reiniciar(12, 10);
-    hdr[5] = 10.0f;
-    hdr[6] = 2.5f;
-    d = espaiat(55600.0f, hdr[6]);
+    conf.hdr[5] = 10.0f;
+    conf.hdr[6] = 2.5f;
+    d = espaiat(55600.0f, conf.hdr[6]);
     for (int i = 1; i <= 12; i++)
         for (int j = 1; j <= 10; j++) geopot[i][j] = 5500.0f;
-    forcament();
+    forcament(conf, camps);
     for (int i = 2; i <= 11; i++)
         for (int j = 2; j <= 9; j++) {
-            EXPECT_EQ(eta[i][j], coriolis(i, 2.5f, 10.0f, 0)) << i << "," << j;
-            EXPECT_EQ(ug[i][j], 0.0f);
-            EXPECT_EQ(vg[i][j], 0.0f);
+            EXPECT_EQ(camps.eta[i][j], coriolis(i, 2.5f, 10.0f, 0)) << i << "," << j;
+            EXPECT_EQ(camps.ug[i][j], 0.0f);
+            EXPECT_EQ(camps.vg[i][j], 0.0f);
             EXPECT_EQ(X[i][j], 0.0f);
         }
 }
@@ -45,7 +45,7 @@ TEST(Forcament, ElMarcDeXNoEsToca) {
     ona(9, 11);
     for (int i = 1; i <= 9; i++)
         for (int j = 1; j <= 11; j++) X[i][j] = 123.0f;
-    forcament();
+    forcament(conf, camps);
     for (int i = 1; i <= 9; i++) {
         EXPECT_EQ(X[i][1], 123.0f);
         EXPECT_EQ(X[i][11], 123.0f);
@@ -60,13 +60,13 @@ TEST(Forcament, ElMarcDeXNoEsToca) {
 TEST(Forcament, CanviDeSigneALaMeitatInferior) {
     for (int nfiles : {40, 41}) {
         ona(nfiles, 12);
-        bihemis = 1;
+        conf.bihemis = 1;
         nf = 2.0f;  // no amplification, so only the sign option acts
-        forcament();
+        forcament(conf, camps);
         static GridField sense;
         std::memcpy(sense, X, sizeof sense);
-        canvisigne = 1;
-        forcament();
+        conf.canvisigne = 1;
+        forcament(conf, camps);
         int negades = 0;
         for (int i = 2; i <= nfiles - 1; i++)
             for (int j = 2; j <= 11; j++) {
@@ -87,17 +87,17 @@ TEST(Forcament, AmplificacioDeLAdveccioPositiva) {
     for (float multiplicador : {1.0f, 2.0f, 0.5f}) {
         ona(14, 16);
         nf = multiplicador;
-        forcament();
+        forcament(conf, camps);
         static GridField un;
         std::memcpy(un, X, sizeof un);
-        bihemis = 1;
-        forcament();
+        conf.bihemis = 1;
+        forcament(conf, camps);
         int amplificats = 0;
         for (int i = 2; i <= 13; i++) {
             ext fg = wide(coriolis(i, 2.5f, 10.0f, 1)) / wide(9.81f);
             for (int j = 2; j <= 15; j++) {
-                float A = -to_float(wide(ug[i][j]) * wide(detadx[i][j]) +
-                                    wide(vg[i][j]) * wide(detady[i][j]));
+                float A = -to_float(wide(camps.ug[i][j]) * wide(camps.detadx[i][j]) +
+                                    wide(camps.vg[i][j]) * wide(camps.detady[i][j]));
                 ASSERT_EQ(un[i][j], to_float(fg * wide(A)));
                 if (multiplicador == 1.0f && A > 0) {
                     EXPECT_EQ(X[i][j], to_float(fg * wide(to_float(wide(A) * wide(1.05)))));
@@ -115,7 +115,7 @@ TEST(Forcament, AmplificacioDeLAdveccioPositiva) {
 
 TEST(Forcament, FilaAmbFZeroDonaNaN) {
     ona(9, 9);
-    hdr[5] = -2.5f;  // row 2 lies at latitude 0
-    forcament();
+    conf.hdr[5] = -2.5f;  // row 2 lies at latitude 0
+    forcament(conf, camps);
     for (int j = 2; j <= 8; j++) EXPECT_TRUE(std::isnan(X[2][j])) << j;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 TEST(Precisio, ConversioAEnterTrunca) {
     struct Cas {

@@ -102,7 +102,7 @@ TEST(Relaxacio, ElMarcNoCanviaDuranLesEscombrades) {
         EXPECT_EQ(X[7][j], abans[7][j]);
     }
     // The forcing kept in forc is the entry value of X.
-    EXPECT_EQ(forc[3][4], 1e-6f * (3 * 3 - 4));
+    EXPECT_EQ(camps.forc[3][4], 1e-6f * (3 * 3 - 4));
 }
 
 TEST(Relaxacio, EscombradaEnOrdreIResidusAbansDAvancar) {
@@ -113,15 +113,15 @@ TEST(Relaxacio, EscombradaEnOrdreIResidusAbansDAvancar) {
     X[3][2] = 2.0f;
     X[2][3] = 3.0f;
     X[3][3] = 4.0f;
-    std::memcpy(forc, X, sizeof forc);
+    std::memcpy(camps.forc, X, sizeof camps.forc);
     contorn();
-    float suma = escombrada();
+    float suma = escombrada(camps.forc, camps.resid);
     // resid(2,2) = ((X32 + X12) + X23) + X21 - 4 X22 - 4 forc22
-    EXPECT_EQ(resid[2][2], ((2.0f + 1.0f) + 3.0f + 1.0f) - 4.0f - 4.0f);
-    EXPECT_EQ(resid[3][3], ((4.0f + 3.0f) + 4.0f + 2.0f) - 16.0f - 16.0f);
-    EXPECT_EQ(X[2][2], 1.0f + resid[2][2] * 0.25f);
-    EXPECT_EQ(suma, std::fabs(resid[2][2]) + std::fabs(resid[3][2]) + std::fabs(resid[2][3]) +
-                        std::fabs(resid[3][3]));
+    EXPECT_EQ(camps.resid[2][2], ((2.0f + 1.0f) + 3.0f + 1.0f) - 4.0f - 4.0f);
+    EXPECT_EQ(camps.resid[3][3], ((4.0f + 3.0f) + 4.0f + 2.0f) - 16.0f - 16.0f);
+    EXPECT_EQ(X[2][2], 1.0f + camps.resid[2][2] * 0.25f);
+    EXPECT_EQ(suma, std::fabs(camps.resid[2][2]) + std::fabs(camps.resid[3][2]) + std::fabs(camps.resid[2][3]) +
+                        std::fabs(camps.resid[3][3]));
 }
 
 TEST(Relaxacio, LimitDeVintMilEscombrades) {
@@ -173,7 +173,7 @@ TEST(Relaxacio, MissatgeDeFallada) {
     EXPECT_EQ(comptador, 20001);
     float suma = 0.0f;
     for (int j = 2; j <= 9; j++)
-        for (int i = 2; i <= 9; i++) suma = suma + std::fabs(resid[i][j]);
+        for (int i = 2; i <= 9; i++) suma = suma + std::fabs(camps.resid[i][j]);
     ASSERT_GT(suma, 0.001f);
     char esperat[200];
     std::snprintf(esperat, sizeof esperat,

@@ -7,13 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#include "base/precisio.h"
 #include "io/camp.h"
-#include "model/estat.h"
-#include "model/precisio.h"
 
 namespace {
 
 const uint32_t SENTINELLA = 0x7fa5a5a5;  // a NaN that no reader writes
+
+GridField camp;
+float hdr[7];
+float buf[MIDABUF];
 
 void requerir(bool condicio, const char* que) {
     if (!condicio) {
@@ -41,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     requerir(f != nullptr, "cannot open the input stream");
 
     for (int i = 0; i < MIDA; i++)
-        for (int j = 0; j < MIDA; j++) std::memcpy(&geopot[i][j], &SENTINELLA, sizeof(float));
+        for (int j = 0; j < MIDA; j++) std::memcpy(&camp[i][j], &SENTINELLA, sizeof(float));
     char missatge[256];
     std::memset(missatge, 'x', sizeof missatge);
-    bool ok = comprovarentrada(f, missatge, sizeof missatge);
+    int32_t cols = 0, files = 0;
+    bool ok = comprovarentrada(f, hdr, cols, files, missatge, sizeof missatge);
     if (!ok) {
         requerir(std::memchr(missatge, '\0', sizeof missatge) != nullptr, "message not terminated");
         requerir(std::strstr(missatge, "morvask.txt") != nullptr, "message does not name the file");
@@ -55,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "a grid that does not fit was accepted");
     requerir(cols == to_int32(hdr[1]) && files == to_int32(hdr[4]), "header and grid differ");
 
-    llegircamp(f, files, cols);
+    llegircamp(f, files, cols, buf, camp);
     std::fclose(f);
     // Inside the grid: every height read, none left more than 1000 m above
     // its predecessor in reading order. Outside it: nothing written.
@@ -63,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < MIDA; i++)
         for (int j = 0; j < MIDA; j++) {
             bool dins = i >= 1 && i <= files && j >= 1 && j <= cols;
-            float v = geopot[i][j];
+            float v = camp[i][j];
             requerir(dins != essentinella(v), dins ? "a height was not read" : "write outside the grid");
             if (dins && !(i == 1 && j == 1))
                 requerir(!(wide(v) - wide(abans) > wide(1000.0f)), "a spike was left");

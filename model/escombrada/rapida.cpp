@@ -1,43 +1,41 @@
-#include "model/escombradarapida.h"
+#include "model/escombrada/rapida.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "model/escombrades.h"
+#include "model/escombrada/marges.h"
+#include "model/escombrada/taules.h"
 #include "model/estat.h"
 #include "model/relaxacio.h"
 #include "model/residu.h"
 
-Recompte recompte;
+namespace {
 
-// Working state of the vector kernels (see escombrada_vector.h).
-alignas(64) float Xf[MIDA][AMPLEF];
-alignas(64) double Forcd[MIDA][AMPLE];
-uint32_t maxint[TAULA];
-uint32_t maxmarc[TAULA];
-uint32_t maxforc[TAULA];
-uint32_t minint[TAULA];
-uint32_t minmarc[TAULA];
+// The sweep's own working state (see taules.h), for the whole run.
+Taules taules;
+
+}  // namespace
+
+Recompte recomptes() { return taules.recompte; }
+void reiniciarrecomptes() { taules.recompte = Recompte{}; }
 
 // The residual at (i, j) in extended precision, from the working copy.
-static float residuestes(int i, int j) {
-    recompte.residus++;
-    return residude(xf(i + 1)[j], xf(i - 1)[j], xf(i)[j + 1], xf(i)[j - 1], xf(i)[j], forc[i][j]);
+void residusestesos(Taules& t, const GridField& forc, float* v, int i, int j, int quins, int n) {
+    for (int k = 0; k < n; k++) {
+        if (!(quins & (1 << k))) continue;
+        t.recompte.residus++;
+        const int c = j + k;
+        v[k] = residude(xf(t, i + 1)[c], xf(t, i - 1)[c], xf(t, i)[c + 1], xf(t, i)[c - 1], xf(t, i)[c],
+                        forc[i][c]);
+    }
 }
 
-static float avancarestes(float x, float r) {
-    recompte.valors++;
-    return avancar(x, r);
-}
-
-void residusestesos(float* v, int i, int j, int quins, int n) {
-    for (int k = 0; k < n; k++)
-        if (quins & (1 << k)) v[k] = residuestes(i, j + k);
-}
-
-void avancarnofinits(float* v, const float* x, const float* r, int quins, int n) {
-    for (int k = 0; k < n; k++)
-        if (quins & (1 << k)) v[k] = avancarestes(x[k], r[k]);
+void avancarnofinits(Taules& t, float* v, const float* x, const float* r, int quins, int n) {
+    for (int k = 0; k < n; k++) {
+        if (!(quins & (1 << k))) continue;
+        t.recompte.valors++;
+        v[k] = avancar(x[k], r[k]);
+    }
 }
 
 namespace {
@@ -108,52 +106,54 @@ bool triarcami(Cami c) {
     return possible;
 }
 
-void prepararescombrades() {
+void prepararescombrades(const GridField& forc) {
     if (cami() == Cami::portable) return;
+    Taules& t = taules;
     for (int i = 1; i <= files; i++) {
         for (int j = 1; j <= cols; j++) {
-            xf(i)[j] = X[i][j];
-            forcd(i)[j] = forc[i][j];
+            xf(t, i)[j] = X[i][j];
+            forcd(t, i)[j] = forc[i][j];
         }
-        maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
-        maxint[i] = maxbits(X[i], 2, cols - 1);
-        minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
-        minint[i] = minbits(X[i], 2, cols - 1);
-        maxforc[i] = maxbits(forc[i], 2, cols - 1);
+        t.maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
+        t.maxint[i] = maxbits(X[i], 2, cols - 1);
+        t.minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
+        t.minint[i] = minbits(X[i], 2, cols - 1);
+        t.maxforc[i] = maxbits(forc[i], 2, cols - 1);
     }
 }
 
 void tancarescombrades() {
     if (cami() == Cami::portable) return;
     for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(i)[j];
+        for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(taules, i)[j];
 }
 
-float sumaresidus() {
-    recompte.sumes++;
+float sumaresidus(const GridField& resid) {
+    taules.recompte.sumes++;
     float suma = 0.0f;
     for (int j = 2; j <= cols - 1; j++)
         for (int i = 2; i <= files - 1; i++) suma = acumular(suma, resid[i][j]);
     return suma;
 }
 
-bool escombradarapida() {
+// The decision from the lane sums: marges.h, 7.
+bool escombradarapida(const GridField& forc, GridField& resid) {
     const double llindar = 0.001;
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
     double suma;
     switch (cami()) {
 #if defined(MORVASK_VECTORS)
-        case Cami::avx512: suma = escombradaavx512(); break;
-        case Cami::avx2: suma = escombradaavx2(); break;
+        case Cami::avx512: suma = escombradaavx512(taules, forc, resid); break;
+        case Cami::avx2: suma = escombradaavx2(taules, forc, resid); break;
 #endif
-        default: return escombrada() > llindar;
+        default: return escombrada(forc, resid) > llindar;
     }
-    recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
+    taules.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
 
     if (std::isnan(suma)) return false;  // the float sum is NaN too
     const double n = static_cast<double>(files - 2) * (cols - 2);
     const double marge = 1.0 + 2.0 * n / 16777216.0;
     if (suma > llindar * marge) return true;
     if (suma < llindar / marge) return false;
-    return sumaresidus() > llindar;
+    return sumaresidus(resid) > llindar;
 }

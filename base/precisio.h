@@ -1,4 +1,4 @@
-// Numeric base of the model.
+// Numeric base of the program, below the model and the data files.
 //
 // Every formula is evaluated in `ext`, the x87 80-bit extended format with a
 // 64-bit significand, and rounded to float only where a value is stored.

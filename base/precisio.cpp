@@ -1,4 +1,4 @@
-#include "model/precisio.h"
+#include "base/precisio.h"
 
 void fixarfpu() {
     // 0x037F: exception masks 0x3F, reserved bit 6, precision control 11

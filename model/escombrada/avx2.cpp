@@ -3,7 +3,7 @@
 // only where the processor has both.
 #include <immintrin.h>
 
-#include "model/escombrada_vector.h"
+#include "model/escombrada/nucli.h"
 
 namespace {
 
@@ -33,9 +33,6 @@ struct Avx2 {
     }
     // Whether any lane differs in either pair.
     static bool differents2(F a0, F b0, F a1, F b1) { return (differents(a0, b0) | differents(a1, b1)) != 0; }
-    // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
-    // to float, with no margin where rr is z (0 where the sums are exact,
-    // NaN elsewhere: never).
     // For the row bounds: eight floats as doubles, a mask of 64-bit lanes
     // as one of 32-bit lanes, and a where m is set and b elsewhere.
     static void dobles(Floats a, Doubles& d) { d = __builtin_convertvector(a, Doubles); }
@@ -43,6 +40,9 @@ struct Avx2 {
     static void tria(Signes m, const Doubles& a, const Doubles& b, Doubles& r) {
         r = __builtin_convertvector(m, Llargs) ? a : b;
     }
+    // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
+    // to nearest and then to float (marges.h, 2 and 3), with no margin where
+    // rr is z (0 where the sums are exact, NaN elsewhere: never).
     static const bool DIRIGIDA = false;
     static void limits(D rr, D z, D crel, D cabs, F& baix, F& dalt) {
         D marge = _mm256_fmadd_pd(abs(rr), crel, cabs);
@@ -105,4 +105,6 @@ struct Avx2 {
 }  // namespace
 
 // d * d in double is exact: 48 bits at most.
-double escombradaavx2() { return escombradafiles<Avx2>(static_cast<double>(d) * static_cast<double>(d)); }
+double escombradaavx2(Taules& t, const GridField& forc, GridField& resid) {
+    return escombradafiles<Avx2>(t, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+}

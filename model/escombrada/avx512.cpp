@@ -3,7 +3,7 @@
 // only where the processor has them.
 #include <immintrin.h>
 
-#include "model/escombrada_vector.h"
+#include "model/escombrada/nucli.h"
 
 namespace {
 
@@ -39,14 +39,6 @@ struct Avx512 {
         const __mmask8 iguals = _mm256_mask_cmpeq_epi32_mask(iguals0, _mm256_castps_si256(a1), _mm256_castps_si256(b1));
         return !_kortestc_mask8_u8(iguals, iguals);
     }
-    // The bounds of a residual rr: rr - c rounded down and rr + c rounded
-    // up, then each rounded to float. The lower one lies below rr - c and at
-    // least a unit of rr (2^-53 |rr| or more) below rr, while the exact
-    // residual lies within half a unit of rr: so it lies below the exact
-    // residual by at least c less half a unit, and by at least half of the
-    // larger of c and a unit; the upper one lies above it likewise. So c
-    // covers errors up to itself less half a unit of rr, or up to half of
-    // itself where that is more (MARGE_PRODUCTE, MARGE_DIRIGIDA).
     // For the row bounds: eight floats as doubles, a mask of 64-bit lanes
     // as one of 32-bit lanes, and a where m is set and b elsewhere, each in
     // an instruction or two (the compiler's own conversions of these vector
@@ -59,6 +51,8 @@ struct Avx512 {
         r = (Doubles)_mm512_mask_blend_pd(_mm256_cmpneq_epi32_mask((__m256i)m, _mm256_setzero_si256()), (__m512d)b,
                                           (__m512d)a);
     }
+    // The bounds of a residual rr: rr - c rounded down and rr + c rounded
+    // up, then each rounded to float (marges.h, 2 and 3).
     static const bool DIRIGIDA = true;
     static void limits(D rr, D, D, D c, F& baix, F& dalt) {
         baix = _mm512_cvtpd_ps(_mm512_sub_round_pd(rr, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
@@ -106,4 +100,6 @@ struct Avx512 {
 }  // namespace
 
 // d * d in double is exact: 48 bits at most.
-double escombradaavx512() { return escombradafiles<Avx512>(static_cast<double>(d) * static_cast<double>(d)); }
+double escombradaavx512(Taules& t, const GridField& forc, GridField& resid) {
+    return escombradafiles<Avx512>(t, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+}

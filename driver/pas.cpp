@@ -1,0 +1,23 @@
+#include "driver/pas.h"
+
+#include "driver/consola.h"
+#include "io/dades.h"
+#include "model/actualitzacio.h"
+#include "model/estat.h"
+#include "model/filtre.h"
+#include "model/forcament.h"
+
+Pas pas(const Configuracio& conf, Camps& c, int32_t& comptador, int32_t istep, FILE* informe, FILE* dades,
+        Solucio resoldre) {
+    if (calfiltrar(conf.bihemis, conf.filtrar, comptador)) filtre();
+    forcament(conf, c);
+    if (!resoldre(c.forc, c.resid, comptador, informe)) return Pas::noconvergeix;
+    netejarconsola(informe);
+    std::fprintf(informe, "Comptador=%d\nInterval=%d\n\n", comptador, istep);
+    if (calfiltrar(conf.bihemis, conf.filtrar, comptador)) filtre2();
+    contorn();
+    actualitzacio(conf.dtmin, conf.bihemis);
+    // The record right after the update: the advanced field.
+    if (!escriureregistre(dades, geopot, files, cols)) return Pas::noescrit;
+    return Pas::fet;
+}

@@ -1,0 +1,11 @@
+// The seven working fields of a time step, created once by the driver and
+// reused by every step: those of the forcing, written before they are read
+// in each step, and those of the solve.
+#pragma once
+
+#include "base/graella.h"
+
+struct Camps {
+    GridField eta, detadx, detady, ug, vg;  // forcing
+    GridField forc, resid;                  // solve
+};

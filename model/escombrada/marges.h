@@ -1,0 +1,120 @@
+// Why the fast sweep gives the straightforward sweep's numbers bit for bit,
+// and the margins that the argument needs. This is the one statement of
+// the argument: the kernels (nucli.h, avx2.cpp, avx512.cpp) and the sweep
+// (rapida.cpp) point here, and a change to any margin or to the formulas
+// in residu.h starts here.
+//
+// Notation. A residual is r = ((((n + s) + e) + w) - 4x) - d2 f (residu.h),
+// with d2 = d d, exact in double (a float squared has at most 48 bits).
+// Its partial results are s1 = n + s, s2 = s1 + e, s3 = s2 + w,
+// t4 = s3 - 4x and the product d2 f; K is the sum of their magnitudes and
+// |r|. On a row, M is the largest |X| that the row's residuals read and P
+// the largest |d2 forc|; then |s1| <= 2M, |s2| <= 3M, |s3| <= 4M,
+// |t4| <= 8M, |r| <= 8M + P, so K <= 25M + 2P. The program's residual is
+// the extended evaluation (64-bit significand, round to nearest) rounded
+// to float; call the extended value R and the exact value r*.
+//
+// 1. Settling a residual. A kernel computes a double residual rr and two
+//    double bounds lo <= R <= hi. Rounding to float is monotonic, so where
+//    lo and hi round to the same float, R rounds to it too: that float is
+//    the program's residual. Otherwise the block takes the corrected
+//    evaluation (4), and a lane that even that does not settle takes the
+//    extended evaluation itself. Double never overflows or underflows
+//    here: products of floats stay within 1e-135 and 1e116, and rows whose
+//    values are not finite (6) go to the extended evaluation.
+//
+// 2. Rows whose sums are exact. Let e be the exponent field of the
+//    smallest nonzero magnitude that a residual reads (1 for subnormals)
+//    and E that of the largest. Every value read is a whole multiple of
+//    the unit 2^(e - 150), and every partial sum and t4 lies below 8 times
+//    the largest value, under 2^(E - 123). Where E <= e + 26
+//    (EXPONENTS_EXACTES), each is at most 2^53 units: s1, s2, s3 and t4
+//    are exact in double and in extended precision alike. The kernel forms rr = t4 - d2 f with one
+//    fused rounding, so |rr - r*| <= 2^-53 |r*|, while R errs only by the
+//    roundings of d2 f and of the last difference:
+//        |R - r*| <= 2^-64 (|r*| + |d2 f|).
+//    Bounds rounded to nearest (AVX2): lo, hi = rr -/+ c with
+//        c = MARGE_RESIDU |rr| + MARGE_PRODUCTE P,
+//    and 0x1p-51 |rr| + 0x1p-62 P >= (2^-53 + 2^-64) |r*| + 2^-64 P
+//    + 2^-53 (|rr| + c), which covers |rr - R| and the roundings of rr - c
+//    and rr + c.
+//    Directed bounds (AVX-512): lo = rr - c rounded down, hi = rr + c
+//    rounded up, with c > 0. Then lo lies below rr by at least c and by at
+//    least the spacing u of doubles below rr (2^-53 |rr| or more), and r*
+//    lies within u/2 of rr on that side, so lo lies below r* by at least max(c, u) - u/2, which is at least
+//    c - u/2 and at least max(c, u)/2; hi likewise above. So
+//        c = MARGE_PRODUCTE P + DBL_MIN
+//    is enough: 2^-64 (|r*| + P) <= 0x1p-62 P / 2 where |r*| < P, and far
+//    less than u/2 elsewhere. (DBL_MIN keeps c above zero, so that lo and
+//    hi stand a unit apart even where P is 0.)
+//
+// 3. Rows whose sums may be inexact. Each double operation errs by at most
+//    2^-53 of its result, each extended one by 2^-64, and the errors add
+//    along the chain without amplification (sums, and products by the
+//    exact constants 4 and d2), so
+//        |rr - R| <= 2^-53 (2M + 3M + 4M + 8M) + 2^-53 (8M + P)
+//                    + 2^-64 (25M + 2P)
+//    (the four sums, the last rounding of rr, the extended evaluation).
+//    Bounds rounded to nearest (AVX2): c = MARGE (26M + 3P), and
+//        0x3p-53 (26M + 3P) >= 2^-53 (25M + P) + 2^-64 (25M + 2P)
+//                              + 2^-53 (8M + P + c),
+//    which covers |rr - R| and the roundings of rr -/+ c.
+//    Directed bounds (AVX-512): lo <= rr - c and hi >= rr + c need no room
+//    for their own rounding, and
+//        0x1p-53 (26M + 2P) >= 2^-53 (25M + P) + 2^-64 (25M + 2P),
+//    so c = MARGE_DIRIGIDA (26M + 2P).
+//    With a zero margin, two of the differential tests fail.
+//
+// 4. The corrected evaluation of a block that its row's bound did not
+//    settle. The rounding errors of the four sums are recovered exactly
+//    (two-sum; t4 formed as s3 - 4x here) and added back to rr: rc = rr +
+//    err. What is left is the last rounding of rr and of rc and the
+//    rounding of the sum of the errors: rc errs by at most
+//    2 2^-53 |rc| + 4 2^-53 |err|, R by at most 2^-64 K; with the
+//    roundings of the bounds (to nearest),
+//        c = MARGE_CORREGIT |rc| + MARGE_ERRORS |err| + MARGE_ESTES K,
+//        0x1p-51 |rc| + 0x5p-53 |err| + 0x1p-63 K covers them.
+//    Where the four errors are zero, rc stays rr (adding a zero could turn
+//    its -0 into +0).
+//
+// 5. The new value X + resid / 4 is one operation on two floats (r / 4
+//    is exact in either evaluation): a fused multiply-add rounds the exact
+//    value once, and the extended evaluation rounds it to 64 bits and then
+//    to 24. For a sum of two floats a first rounding to at least
+//    2 * 24 + 1 bits cannot move a value across a float midpoint, so both
+//    give the same correctly rounded float. Non-finite results are
+//    recomputed in extended precision, which also settles NaN signs; rows
+//    whose values and residuals lie below 1e37 (8M + P < 1e37) cannot have
+//    any and skip the check.
+//
+// 6. Rows whose values are not finite. A row's maximum is 0x7f800000 or
+//    more when a value is infinite or NaN, and a row where the update met
+//    a value that is not finite stores 0xffffffff as its maximum (the
+//    AVX-512 maximum passes NaNs over); such rows, and rows whose forcing
+//    is not finite, take the corrected evaluation for every block, and
+//    its lanes whose K is not finite take the extended evaluation.
+//
+// 7. The convergence decision. The straightforward sweep sums |resid| in
+//    float in column order. The fast one sums in double and in float
+//    lanes, in any order; the float sum in column order differs from the
+//    exact sum by at most n 2^-24 of it (n points), the lane sums by far
+//    less, so only where the computed sum lies within a factor
+//    1 + 2n 2^-24 of 0.001 is the float sum formed in its order. A NaN
+//    residual makes both sums NaN.
+#pragma once
+
+// Rows with inexact sums, bounds rounded to nearest: c = MARGE (26M + 3P).
+const double MARGE = 0x3p-53;
+// Rows with inexact sums, directed bounds: c = MARGE_DIRIGIDA (26M + 2P).
+const double MARGE_DIRIGIDA = 0x1p-53;
+// Rows with exact sums: c = MARGE_RESIDU |rr| + MARGE_PRODUCTE P (to
+// nearest), c = MARGE_PRODUCTE P + DBL_MIN (directed).
+const double MARGE_RESIDU = 0x1p-51;
+const double MARGE_PRODUCTE = 0x1p-62;
+// The corrected evaluation: c = MARGE_CORREGIT |rc| + MARGE_ERRORS |err| +
+// MARGE_ESTES K.
+const double MARGE_CORREGIT = 0x1p-51;
+const double MARGE_ERRORS = 0x5p-53;
+const double MARGE_ESTES = 0x1p-63;
+// The widest spread of exponent fields for which the sums are exact.
+const unsigned EXPONENTS_EXACTES = 26;

@@ -1,0 +1,49 @@
+// The fast relaxation sweep: the same residuals, the same new values of X
+// and the same convergence decision as the straightforward sweep, bit for
+// bit, computed mostly in double precision in AVX2 or AVX-512 lanes. Where
+// the build or the processor has neither, and on grids narrower than a
+// vector, it is the straightforward sweep itself: one point at a time,
+// double arithmetic with its certificate is no faster than the extended
+// evaluation. Why it is exact: marges.h.
+#pragma once
+
+#include <cstdint>
+
+#include "base/graella.h"
+
+// The paths of the sweep. The program takes the best one that the build
+// and the processor have; tests and benchmarks may choose another one
+// that they have (triarcami returns false when they do not).
+enum class Cami { portable, avx2, avx512 };
+Cami camiescombrada();
+bool triarcami(Cami c);
+
+// Makes the working copy of X and the row tables that the sweeps read;
+// call it whenever X or forc has been changed other than by the sweeps
+// themselves (relaxacio does, at the start of every solve).
+void prepararescombrades(const GridField& forc);
+
+// One sweep. Returns whether the float sum of absolute residuals is above
+// 0.001, as the straightforward sweep's sum would be. The residuals are in
+// resid at once; the new values of X may stay in a working copy until
+// tancarescombrades.
+bool escombradarapida(const GridField& forc, GridField& resid);
+
+// Brings X up to date after fast sweeps (the end of a solve).
+void tancarescombrades();
+
+// The float sum of the absolute residuals in resid, in column order.
+float sumaresidus(const GridField& resid);
+
+// How often each fallback ran, for tests and benchmarks.
+struct Recompte {
+    int64_t punts;      // residuals computed
+    int64_t files;      // rows swept by a vector kernel
+    int64_t exactes;    // of them, rows whose sums were exact away from the frame
+    int64_t blocs;      // vector blocks that the row's bound did not settle
+    int64_t residus;    // residuals taken from the extended evaluation
+    int64_t valors;     // new values of X recomputed in extended precision
+    int64_t sumes;      // sums formed in float because the decision was close
+};
+Recompte recomptes();
+void reiniciarrecomptes();

@@ -1,0 +1,80 @@
+// The working state of the fast sweep, which the sweep itself holds (one
+// instance, in rapida.cpp) and hands to its vector kernels, and the entry
+// points of those kernels (they exist only in builds with the vector path).
+#pragma once
+
+#include <cstdint>
+
+#include "base/graella.h"
+#include "model/escombrada/rapida.h"
+
+// The working copies while the vector kernels sweep, laid out so that
+// column 2 of every row starts a 64-byte line: xf(t, i)[j] is X[i][j]
+// itself, which the new values are worked out from and written to, and
+// forcd(t, i)[j] is forc[i][j] as an exact double. X itself is brought up
+// to date when the sweeps end (tancarescombrades). The residuals read X as
+// exact doubles from the ring anell(t, i) of a few rows converted just
+// before they are needed (see convertir in nucli.h), so that the sweep
+// does not store a double copy of every new value.
+const int DESPL = 6;
+const int AMPLE = MIDA + 8;  // 208 doubles, a whole number of lines
+const int DESPLF = 14;
+const int AMPLEF = MIDA + 24;  // 224 floats, the same
+// (Room for the bounds to read eight rows at a time past the last one.)
+const int TAULA = MIDA + 8;
+
+// The bounds of the rows for one sweep, worked out eight rows at a time
+// without branches: cabs the absolute term of the margin, exactes whether
+// the sums are exact, finit whether the values are finite (when not, the
+// term says nothing).
+struct Fites {
+    double cabs[TAULA];
+    int32_t exactes[TAULA], finit[TAULA];
+};
+
+struct Taules {
+    alignas(64) float Xf[MIDA][AMPLEF];
+    alignas(64) double Forcd[MIDA][AMPLE];
+    // X as exact doubles on the rows that the residuals read: row i lives
+    // in Anell[i & 3] from shortly before the residuals of row i - 1 until
+    // after those of row i + 1. Each row has room for the vectors that the
+    // conversion writes past column cols.
+    alignas(64) double Anell[4][AMPLE + 8];
+    // Room for one vector's lanes while the rare paths fix some of them
+    // (not on the stack, whose alignment the sanitizers' stack frames do
+    // not keep).
+    alignas(64) float carrils[16];
+    alignas(64) float carrilsx[16];
+    // Bits of the largest |X| on each row, over its interior columns and
+    // over its two frame columns, and bits of the largest |forc| on it.
+    uint32_t maxint[TAULA];
+    uint32_t maxmarc[TAULA];
+    uint32_t maxforc[TAULA];
+    // Bits of the smallest nonzero |X|, or of a smaller magnitude, less
+    // one, over the same columns: the subtraction wraps, so that a row of
+    // zeros may give 0xffffffff. (The AVX-512 kernel counts zeros among the
+    // magnitudes, which only makes the bound smaller, and then stores 0 for
+    // them.)
+    uint32_t minint[TAULA];
+    uint32_t minmarc[TAULA];
+    // The bounds of the current sweep, from the tables above.
+    Fites interiors, vores;
+    int32_t fitat[TAULA];  // no new value of the row can be infinite or NaN
+    Recompte recompte;
+};
+
+inline float* xf(Taules& t, int i) { return t.Xf[i] + DESPLF; }
+inline double* forcd(Taules& t, int i) { return t.Forcd[i] + DESPL; }
+inline const double* forcd(const Taules& t, int i) { return t.Forcd[i] + DESPL; }
+inline double* anell(Taules& t, int i) { return t.Anell[i & 3] + DESPL; }
+inline const double* anell(const Taules& t, int i) { return t.Anell[i & 3] + DESPL; }
+
+// The extended evaluations, compiled outside the kernels: v[k] for the
+// lanes k set in `quins` (the residuals from the working copy).
+void residusestesos(Taules& t, const GridField& forc, float* v, int i, int j, int quins, int n);
+void avancarnofinits(Taules& t, float* v, const float* x, const float* r, int quins, int n);
+
+// A whole sweep by a vector kernel, for rows at least 8 (AVX2) or 16
+// (AVX-512) columns wide; returns the sum of the residuals' magnitudes.
+double escombradaavx2(Taules& t, const GridField& forc, GridField& resid);
+double escombradaavx512(Taules& t, const GridField& forc, GridField& resid);
