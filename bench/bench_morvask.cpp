@@ -14,6 +14,7 @@
 #include "driver/inici.h"
 #include "driver/pas.h"
 #include "io/camp.h"
+#include "io/dades.h"
 #include "model/camps.h"
 #include "model/configuracio.h"
 #include "model/derivades.h"
@@ -37,8 +38,8 @@ bool carregarexemple() {
     nf = 1.0f;
     char missatge[256];
     static float buf[MIDABUF];
-    bool ok = iniciar(f, conf, missatge, sizeof missatge);
-    if (ok) llegircamp(f, files, cols, buf, geopot);
+    bool ok = iniciar(f, conf, buf, missatge, sizeof missatge);
+    if (ok) omplircamp(buf, files, cols, geopot);
     std::fclose(f);
     conf.bihemis = 0;
     conf.filtrar = 1;
@@ -255,7 +256,7 @@ void BM_previsio(benchmark::State& state) {
         std::memcpy(geopot, inici, sizeof inici);
         comptador = 0;
         for (int k = 1; k <= passos; k++) {
-            pas(conf, camps, comptador, k, nul, nul, rapida ? relaxacio : relaxaciodirecta);
+            pas(conf, camps, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
             escombrades += comptador;
         }
     }

@@ -1,5 +1,7 @@
 #include "driver/consola.h"
 
+#include "driver/proces.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -59,11 +61,20 @@ void pausa() {
         cru.c_cc[VMIN] = 1;
         cru.c_cc[VTIME] = 0;
         tcflush(STDIN_FILENO, TCIFLUSH);
+        // A signal during the wait puts the terminal back too.
+        terminalcru(&abans);
         tcsetattr(STDIN_FILENO, TCSANOW, &cru);
         char c;
         ssize_t r = read(STDIN_FILENO, &c, 1);
-        (void)r;
+        // A key that sends several bytes (an arrow key) sends them at once:
+        // the rest of its sequence is read here, not left to the shell.
+        cru.c_cc[VMIN] = 0;
+        cru.c_cc[VTIME] = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &cru);
+        while (r > 0) r = read(STDIN_FILENO, &c, 1);
+        tcflush(STDIN_FILENO, TCIFLUSH);
         tcsetattr(STDIN_FILENO, TCSANOW, &abans);
+        terminalcru(nullptr);
     }
     std::fputs("\n", stdout);
     std::fflush(stdout);

@@ -10,9 +10,9 @@ void constants() {
     pi = 3.14159f;
 }
 
-bool iniciar(FILE* entrada, Configuracio& conf, char* missatge, size_t mida) {
+bool iniciar(FILE* entrada, Configuracio& conf, float* buf, char* missatge, size_t mida) {
     constants();
-    if (!comprovarentrada(entrada, conf.hdr, cols, files, missatge, mida)) return false;
+    if (!llegirentrada(entrada, conf.hdr, cols, files, buf, missatge, mida)) return false;
     d = espaiat(d, conf.hdr[6]);
     return true;
 }

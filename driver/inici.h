@@ -10,8 +10,8 @@
 // g, the start value of d, and pi.
 void constants();
 
-// The constants, then the header (into conf.hdr, cols and files) and
-// every height checked, then the grid spacing d from the latitude step.
-// The stream is left at the first height. Returns false, with the reason
-// in `missatge`, when the input cannot start a run.
-bool iniciar(FILE* entrada, Configuracio& conf, char* missatge, size_t mida);
+// The constants, then the whole input read and checked (the header into
+// conf.hdr, cols and files, the heights into buf, despiked), then the grid
+// spacing d from the latitude step. Returns false, with the reason in
+// `missatge`, when the input cannot start a run.
+bool iniciar(FILE* entrada, Configuracio& conf, float* buf, char* missatge, size_t mida);

@@ -1,7 +1,9 @@
-#include "driver/execucio.h"
 #include "base/precisio.h"
+#include "driver/execucio.h"
+#include "driver/proces.h"
 
 int main() {
+    obrirestandard();
     fixarfpu();
     return executa();
 }

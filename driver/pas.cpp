@@ -1,14 +1,13 @@
 #include "driver/pas.h"
 
 #include "driver/consola.h"
-#include "io/dades.h"
 #include "model/actualitzacio.h"
 #include "model/estat.h"
 #include "model/filtre.h"
 #include "model/forcament.h"
 
 Pas pas(const Configuracio& conf, Camps& c, int32_t& comptador, int32_t istep, FILE* informe, FILE* dades,
-        Solucio resoldre) {
+        Escriptor escriure, Solucio resoldre) {
     if (calfiltrar(conf.bihemis, conf.filtrar, comptador)) filtre();
     forcament(conf, c);
     if (!resoldre(c.forc, c.resid, comptador, informe)) return Pas::noconvergeix;
@@ -18,6 +17,6 @@ Pas pas(const Configuracio& conf, Camps& c, int32_t& comptador, int32_t istep, F
     contorn();
     actualitzacio(conf.dtmin, conf.bihemis);
     // The record right after the update: the advanced field.
-    if (!escriureregistre(dades, geopot, files, cols)) return Pas::noescrit;
+    if (!escriure(dades, geopot, files, cols)) return Pas::noescrit;
     return Pas::fet;
 }

@@ -1,62 +1,58 @@
 #include "io/camp.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "base/precisio.h"
 
-bool llegirnombre(FILE* in, float* v, bool* final) {
-    int r = std::fscanf(in, "%f\n", v);
-    if (final) *final = (r == EOF);
-    return r == 1;
+bool esdecimal(const std::string& t) {
+    size_t k = 0, n = t.size();
+    if (k < n && (t[k] == '+' || t[k] == '-')) k++;
+    size_t xifres = 0;
+    while (k < n && std::isdigit(static_cast<unsigned char>(t[k]))) k++, xifres++;
+    if (k < n && t[k] == '.') {
+        k++;
+        while (k < n && std::isdigit(static_cast<unsigned char>(t[k]))) k++, xifres++;
+    }
+    if (xifres == 0) return false;
+    if (k < n && (t[k] == 'e' || t[k] == 'E')) {
+        k++;
+        if (k < n && (t[k] == '+' || t[k] == '-')) k++;
+        size_t exponent = 0;
+        while (k < n && std::isdigit(static_cast<unsigned char>(t[k]))) k++, exponent++;
+        if (exponent == 0) return false;
+    }
+    return k == n;
 }
 
-Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files) {
-    Lectura l = {0, false};
+bool llegirnombre(FILE* in, float* v, bool* final, std::string* text) {
+    int c;
+    do c = std::getc(in);
+    while (c != EOF && std::isspace(c));
+    std::string token;
+    while (c != EOF && !std::isspace(c)) {
+        token += static_cast<char>(c);
+        c = std::getc(in);
+    }
+    if (final) *final = token.empty();
+    if (text) *text = token;
+    if (token.empty() || !esdecimal(token)) return false;
+    // The conversion of a decimal number, correctly rounded (an overflow
+    // gives an infinity, as the formatted read did).
+    *v = std::strtof(token.c_str(), nullptr);
+    return true;
+}
+
+Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files, std::string* textos) {
+    Lectura l = {0, false, ""};
     for (int k = 1; k <= 6; k++) {
-        if (!llegirnombre(in, &hdr[k], &l.final)) return l;
+        if (!llegirnombre(in, &hdr[k], &l.final, &l.text)) return l;
+        if (textos) textos[k] = l.text;
         l.llegits = k;
     }
     cols = to_int32(hdr[1]);
     files = to_int32(hdr[4]);
     return l;
-}
-
-Lectura comprovarvalors(FILE* in, int n) {
-    Lectura l = {0, false};
-    fpos_t inici;
-    std::fgetpos(in, &inici);
-    float v;
-    while (l.llegits < n && llegirnombre(in, &v, &l.final)) l.llegits++;
-    std::clearerr(in);
-    std::fsetpos(in, &inici);
-    return l;
-}
-
-bool comprovarentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, char* missatge,
-                      size_t mida) {
-    Lectura l = llegircapcalera(entrada, hdr, cols, files);
-    if (l.llegits < 6) {
-        std::snprintf(missatge, mida,
-                      l.final ? "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)"
-                              : "el valor %d de la capcalera de morvask.txt no es un nombre",
-                      l.llegits + 1);
-        return false;
-    }
-    if (cols < 1 || cols > MAXPUNTS || files < 1 || files > MAXPUNTS) {
-        std::snprintf(missatge, mida,
-                      "la capcalera de morvask.txt dona %d columnes i %d files; "
-                      "totes dues han de ser entre 1 i %d",
-                      cols, files, MAXPUNTS);
-        return false;
-    }
-    int n = files * cols;
-    l = comprovarvalors(entrada, n);
-    if (l.llegits < n) {
-        std::snprintf(missatge, mida,
-                      l.final ? "morvask.txt s'acaba abans del valor %d de %d"
-                              : "el valor %d de %d de morvask.txt no es un nombre",
-                      6 + l.llegits + 1, 6 + n);
-        return false;
-    }
-    return true;
 }
 
 void despuntar(float* buf, int n) {
@@ -65,11 +61,54 @@ void despuntar(float* buf, int n) {
         if (wide(buf[k]) - wide(buf[k - 1]) > wide(salt)) buf[k] = buf[k - 1];
 }
 
-void llegircamp(FILE* in, int files, int cols, float* buf, GridField& geopot) {
+Lectura llegircamp(FILE* in, int n, float* buf) {
+    Lectura l = {0, false, ""};
+    while (l.llegits < n && llegirnombre(in, &buf[l.llegits + 1], &l.final, &l.text)) l.llegits++;
+    if (l.llegits == n) despuntar(buf, n);
+    return l;
+}
+
+bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge,
+                   size_t mida) {
+    std::string textos[7];
+    Lectura l = llegircapcalera(entrada, hdr, cols, files, textos);
+    if (l.llegits < 6) {
+        if (l.final)
+            std::snprintf(missatge, mida, "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)",
+                          l.llegits + 1);
+        else
+            std::snprintf(missatge, mida, "el valor %d de la capcalera de morvask.txt no es un nombre: \"%.40s\"",
+                          l.llegits + 1, l.text.c_str());
+        return false;
+    }
+    if (cols < 1 || cols > MAXPUNTS || files < 1 || files > MAXPUNTS) {
+        std::snprintf(missatge, mida,
+                      "la capcalera de morvask.txt dona %.40s columnes i %.40s files; "
+                      "totes dues han de ser entre 1 i %d",
+                      textos[1].c_str(), textos[4].c_str(), MAXPUNTS);
+        return false;
+    }
+    if (hdr[6] == 0.0f) {
+        std::snprintf(missatge, mida,
+                      "la capcalera de morvask.txt dona un pas de latitud de %.40s: amb 0 la malla no te "
+                      "separacio",
+                      textos[6].c_str());
+        return false;
+    }
     int n = files * cols;
-    llegirnombre(in, &buf[1]);
-    for (int k = 2; k <= n; k++) llegirnombre(in, &buf[k]);
-    despuntar(buf, n);
+    l = llegircamp(entrada, n, buf);
+    if (l.llegits < n) {
+        if (l.final)
+            std::snprintf(missatge, mida, "morvask.txt s'acaba abans del valor %d de %d", 6 + l.llegits + 1, 6 + n);
+        else
+            std::snprintf(missatge, mida, "el valor %d de %d de morvask.txt no es un nombre: \"%.40s\"",
+                          6 + l.llegits + 1, 6 + n, l.text.c_str());
+        return false;
+    }
+    return true;
+}
+
+void omplircamp(const float* buf, int files, int cols, GridField& geopot) {
     int k = 1;
     for (int i = 1; i <= files; i++)
         for (int j = 1; j <= cols; j++) {

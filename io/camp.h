@@ -1,45 +1,56 @@
 // Reader of the input field file: six header values, then files x cols
-// heights row by row, numbers separated by white space.
+// heights row by row, numbers separated by white space. The file is read
+// once, when it is checked; the run uses those values.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "base/graella.h"
 
 // Outcome of reading a run of numbers: how many were read, and whether the
-// first one that failed was missing (end of file) or not a number.
+// first one that failed was missing (end of file) or not a number; `text`
+// is that token as it stands in the file.
 struct Lectura {
     int llegits;
     bool final;
+    std::string text;
 };
 
-// Reads one number with "%f\n". Returns false when none could be read.
-bool llegirnombre(FILE* in, float* v, bool* final = nullptr);
+// Whether a token is a decimal number: an optional sign, digits with an
+// optional point (or a point and digits), an optional exponent. Names such
+// as "nan" or "inf", hexadecimal numbers and cut exponents ("73e") are not.
+bool esdecimal(const std::string& token);
+
+// Reads the next token (skipping white space) and converts it. Returns
+// false when the input ends (`final`) or the token is not a decimal number;
+// `text` gets the token.
+bool llegirnombre(FILE* in, float* v, bool* final = nullptr, std::string* text = nullptr);
 
 // Reads header values 1 to 6 into hdr[1] to hdr[6] and sets cols and files
-// from values 1 and 4.
-Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files);
-
-// Tries to read n numbers from the current position and goes back to it.
-Lectura comprovarvalors(FILE* in, int n);
-
-// Checks the header and every height from the current position, so that
-// a run that cannot start says so before anything is written to the
-// descriptor or asked of the user. On success the header is in hdr, cols
-// and files, and the stream stands at the first height; otherwise a
-// message naming morvask.txt and the problem is put in `missatge`.
-bool comprovarentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, char* missatge,
-                      size_t mida);
+// from values 1 and 4; `textos[k]`, when given, the token of value k.
+Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files, std::string* textos = nullptr);
 
 // Removes upward spikes: buf[k] becomes buf[k - 1] when it lies more than
 // 1000 m above it. buf is numbered from 1.
 void despuntar(float* buf, int n);
 
+// Reads n heights into buf[1] to buf[n] and despikes them; stops at the
+// first value that is missing or not a number.
+Lectura llegircamp(FILE* in, int n, float* buf);
+
 // Room for the heights of the largest grid, numbered from 1.
 const int MIDABUF = MAXPUNTS * MAXPUNTS + 1;
 
-// Reads the heights into buf, despikes them and fills rows 1 to files,
-// columns 1 to cols of geopot.
-void llegircamp(FILE* in, int files, int cols, float* buf, GridField& geopot);
+// Reads and checks the whole input: the header, a grid that fits and a
+// latitude step that is not zero, then every height into buf, despiked.
+// So a run that cannot start says so before anything is written to the
+// descriptor or asked of the user. Otherwise a message naming morvask.txt
+// and the problem is put in `missatge`.
+bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge,
+                   size_t mida);
+
+// Rows 1 to files, columns 1 to cols of geopot from the heights as read.
+void omplircamp(const float* buf, int files, int cols, GridField& geopot);

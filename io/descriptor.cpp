@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "io/fitxers.h"
+
 namespace {
 
 std::string format(const char* fmt, int n, float a, float b) {
@@ -11,14 +13,13 @@ std::string format(const char* fmt, int n, float a, float b) {
 }
 
 // Every line feed of the patch is stored as CR LF.
-bool escriure(FILE* ctl, long offset, const std::string& text) {
+std::string crlf(const std::string& text) {
     std::string bytes;
     for (char c : text) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    if (std::fseek(ctl, offset, SEEK_SET) != 0) return false;
-    return std::fwrite(bytes.data(), 1, bytes.size(), ctl) == bytes.size();
+    return bytes;
 }
 
 }  // namespace
@@ -35,26 +36,39 @@ std::string text2(int files, float y1, float dy) {
         files, y1, dy);
 }
 
-long iniciquartalinia(FILE* ctl) {
-    std::rewind(ctl);
-    long k = 0, n = 0, c4 = 0;
-    while (n < 4) {
-        int c = std::fgetc(ctl);
-        if (c == EOF) return -1;
-        k++;
-        if (n == 3) c4++;
-        if (c == '\n') n++;
+long iniciquartalinia(const std::string& plantilla) {
+    long salts = 0;
+    for (size_t k = 0; k < plantilla.size(); k++) {
+        if (plantilla[k] != '\n') continue;
+        if (++salts == 3) {
+            // The fourth line needs its own line feed too.
+            if (plantilla.find('\n', k + 1) == std::string::npos) return -1;
+            return static_cast<long>(k + 1);
+        }
     }
-    return k - c4;
+    return -1;
 }
 
-bool pegardescriptor(FILE* ctl, int cols, int files, float hdr2, float hdr3, float hdr5,
-                     float hdr6) {
-    long s = iniciquartalinia(ctl);
+bool pegat(const std::string& plantilla, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6,
+           std::string& fet) {
+    long s = iniciquartalinia(plantilla);
     if (s < 0) return false;
-    std::string t1 = text1(cols, hdr2, hdr3);
-    std::string t2 = text2(files, hdr5, hdr6);
-    long len1 = static_cast<long>(t1.size());
-    bool ok = escriure(ctl, s + 8, t1) && escriure(ctl, s + len1 + 9, t2);
+    std::string patch = crlf(text1(cols, hdr2, hdr3)) + crlf(text2(files, hdr5, hdr6));
+    size_t inici = static_cast<size_t>(s) + 8;
+    fet = plantilla;
+    if (fet.size() < inici + patch.size()) fet.resize(inici + patch.size(), '\0');
+    fet.replace(inici, patch.size(), patch);
+    return true;
+}
+
+bool pegardescriptor(FILE* ctl, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6) {
+    std::string plantilla, fet;
+    if (!llegirtot(ctl, plantilla)) return false;
+    if (!pegat(plantilla, cols, files, hdr2, hdr3, hdr5, hdr6, fet)) return false;
+    // Only the bytes from the patch on change.
+    const long s = iniciquartalinia(plantilla) + 8;
+    if (std::fseek(ctl, s, SEEK_SET) != 0) return false;
+    const size_t n = fet.size() - static_cast<size_t>(s);
+    bool ok = std::fwrite(fet.data() + s, 1, n, ctl) == n;
     return std::fflush(ctl) == 0 && ok;
 }

@@ -9,12 +9,19 @@
 std::string text1(int cols, float x1, float dx);
 std::string text2(int files, float y1, float dy);
 
-// Offset of the fourth line (bytes in the first three lines), read from the
-// start of the stream; -1 when the stream has fewer than four line feeds.
-long iniciquartalinia(FILE* ctl);
+// Offset of the fourth line of a template (bytes in its first three
+// lines); -1 when it has fewer than four line feeds.
+long iniciquartalinia(const std::string& plantilla);
 
-// Patches the descriptor stream. Returns false, having written nothing,
-// when the template has fewer than four line feeds, and false when a write
-// failed.
-bool pegardescriptor(FILE* ctl, int cols, int files, float hdr2, float hdr3, float hdr5,
-                     float hdr6);
+// The patched descriptor: the template with text 1 from the ninth byte of
+// its fourth line and text 2 right after it, every line feed of the texts
+// as CR LF, over the template's own bytes (zero bytes fill a fourth line
+// shorter than 8 bytes). False, with `fet` untouched, when the template
+// has fewer than four line feeds.
+bool pegat(const std::string& plantilla, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6,
+           std::string& fet);
+
+// Patches the descriptor stream in place. Returns false, having written
+// nothing, when the template has fewer than four line feeds, and false when
+// a write failed.
+bool pegardescriptor(FILE* ctl, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6);

@@ -66,9 +66,9 @@ void carregarexemple() {
     FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
     if (!f) throw std::runtime_error("examples/morvask.txt");
     char missatge[256];
-    if (!iniciar(f, conf, missatge, sizeof missatge)) throw std::runtime_error(missatge);
     static float buf[MIDABUF];
-    llegircamp(f, files, cols, buf, geopot);
+    if (!iniciar(f, conf, buf, missatge, sizeof missatge)) throw std::runtime_error(missatge);
+    omplircamp(buf, files, cols, geopot);
     std::fclose(f);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ajuda.h"
@@ -77,37 +78,70 @@ TEST(Camp, LecturaDespuntaIOmpleElCamp) {
     FILE* f = obrirtext("3 0 1 2 0 1\n5000 5000\n\n5000 6500 \t5100\n5200\n9.5 trailing");
     llegircapcalera(f, conf.hdr, cols, files);
     static float buf[MIDABUF];
-    llegircamp(f, files, cols, buf, geopot);
+    EXPECT_EQ(llegircamp(f, files * cols, buf).llegits, 6);
     std::fclose(f);
+    omplircamp(buf, files, cols, geopot);
     float esperat[3][4] = {{0}, {0, 5000, 5000, 5000}, {0, 5000, 5100, 5200}};
     for (int i = 1; i <= 2; i++)
         for (int j = 1; j <= 3; j++) EXPECT_EQ(geopot[i][j], esperat[i][j]) << i << "," << j;
     EXPECT_EQ(geopot[3][1], 0.0f);
 }
 
-TEST(Camp, ComprovacioDiuOnFallaITornaAlLloc) {
+TEST(Camp, NomesNombresDecimals) {
+    // Names, hexadecimal numbers and cut exponents are not numbers, however
+    // a formatted read would take them; each is reported with its position
+    // and as it stands.
     struct Cas {
-        const char* alcades;
-        int llegits;
-        bool final;
+        const char* token;
+        bool nombre;
+        float valor;
     } casos[] = {
-        {"1 2 3 4", 4, false},    // complete (4 asked for)
-        {"1 2 3 4 5 6", 4, false},  // what follows is not read
-        {"1 2\n", 2, true},       // ends early
-        {"1 2 abc 4", 2, false},  // not a number
-        {"", 0, true},
+        {"5500", true, 5500.0f}, {"-3.25", true, -3.25f}, {"+.5", true, 0.5f}, {"7.", true, 7.0f},
+        {"1e1", true, 10.0f},    {"2.0E-1", true, 0.2f},  {"1e39", true, INFINITY},
+        {"nan", false, 0},       {"NaN", false, 0},       {"inf", false, 0},   {"-infinity", false, 0},
+        {"0x1p4", false, 0},     {"73e", false, 0},       {"73e+", false, 0},  {"5000abc", false, 0},
+        {".", false, 0},         {"-", false, 0},         {"1,5", false, 0},
     };
     for (const Cas& c : casos) {
-        FILE* f = obrirtext(std::string("2 0 1 2 0 1\n") + c.alcades);
-        llegircapcalera(f, conf.hdr, cols, files);
-        Lectura l = comprovarvalors(f, 4);
-        EXPECT_EQ(l.llegits, c.llegits) << c.alcades;
-        EXPECT_EQ(l.final, c.final) << c.alcades;
+        EXPECT_EQ(esdecimal(c.token), c.nombre) << c.token;
+        FILE* f = obrirtext(std::string("  ") + c.token + "\n9");
         float v = -1.0f;
-        if (c.llegits > 0) {
-            ASSERT_TRUE(llegirnombre(f, &v));
-            EXPECT_EQ(v, 1.0f) << "the check must leave the stream where it was";
+        bool final = true;
+        std::string text;
+        EXPECT_EQ(llegirnombre(f, &v, &final, &text), c.nombre) << c.token;
+        EXPECT_FALSE(final) << c.token;
+        EXPECT_EQ(text, c.token);
+        if (c.nombre) {
+            EXPECT_EQ(v, c.valor) << c.token;
         }
         std::fclose(f);
+    }
+}
+
+TEST(Camp, EntradaDiuOnFallaICitaElValor) {
+    struct Cas {
+        const char* text;
+        const char* missatge;  // null: the input is good
+    } casos[] = {
+        {"2 0 1 2 0 1  1 2 3 4", nullptr},
+        {"2 0 1 2 0 1  1 2\n", "morvask.txt s'acaba abans del valor 9 de 10"},
+        {"2 0 1 2 0 1  1 2 nan 4", "el valor 9 de 10 de morvask.txt no es un nombre: \"nan\""},
+        {"2 0 1 2 0 inf", "el valor 6 de la capcalera de morvask.txt no es un nombre: \"inf\""},
+        {"73 0 1 3e9 0 1", "la capcalera de morvask.txt dona 73 columnes i 3e9 files"},
+        {"73 0 1 37 0 0.0 1", "dona un pas de latitud de 0.0"},
+        {"2 0 1 2 0 -1  1 2 3 4", nullptr},  // rows from north to south
+    };
+    for (const Cas& c : casos) {
+        FILE* f = obrirtext(c.text);
+        static float buf[MIDABUF];
+        char missatge[256] = "";
+        bool ok = llegirentrada(f, conf.hdr, cols, files, buf, missatge, sizeof missatge);
+        std::fclose(f);
+        EXPECT_EQ(ok, c.missatge == nullptr) << c.text;
+        if (c.missatge) {
+            EXPECT_NE(std::string(missatge).find(c.missatge), std::string::npos) << missatge;
+        } else {
+            EXPECT_EQ(buf[4], 4.0f);
+        }
     }
 }

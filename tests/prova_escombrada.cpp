@@ -385,6 +385,7 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
     struct Previsio {
         const char* nom;
         std::string txt, respostes;
+        int estat = 0;
     } previsions[] = {
         {"exemple", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "1\n10\n1\ns\nn\n"},
         {"exemple sense filtre", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "3\n6\n4\ns\ns\n"},
@@ -399,7 +400,7 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
         for (int j = 0; j < 20; j++) noconv += ((i + j) % 2 ? "6000\n" : "5000\n");
     std::vector<Previsio> totes(std::begin(previsions), std::end(previsions));
     totes.push_back({"dos hemisferis", dos, "2\n5\n1\nn\ns\ns\ns\n"});
-    totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n"});
+    totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n", 2});
     for (const Previsio& p : totes) {
         SCOPED_TRACE(p.nom);
         std::string sortides[2], dades[2];
@@ -408,7 +409,7 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
             std::string dir = directoritemporal();
             escriurefitxer(dir + "/morvask.txt", p.txt);
             escriurefitxer(dir + "/morvask.ctl", llegirfitxer(EXEMPLES_DIR "/morvask.ctl"));
-            ASSERT_EQ(executar(dir, programes[k], p.respostes, &sortides[k], nullptr), 0);
+            ASSERT_EQ(executar(dir, programes[k], p.respostes, &sortides[k], nullptr), p.estat);
             dades[k] = llegirfitxer(dir + "/morvask.dat");
         }
         EXPECT_GT(dades[0].size(), 0u);

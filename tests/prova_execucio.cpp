@@ -104,7 +104,10 @@ TEST(Execucio, SolucioQueNoConvergeix) {
         for (int j = 0; j < 20; j++) s << ((i + j) % 2 ? 6000 : 5000) << "\n";
     std::string dir = preparar(s.str().c_str(), exemple("morvask.ctl").c_str());
     Execucio e = executaprograma(dir, "1\n5\n1\ns\ns\n");
-    EXPECT_EQ(e.estat, 0);
+    EXPECT_EQ(e.estat, 2);
+    EXPECT_NE(e.errors.find("la solucio del pas 1 no convergeix en 20000 escombrades; morvask.dat te 1 nivells"),
+              std::string::npos)
+        << e.errors;
     EXPECT_EQ(e.dades.size(), 15u * 20 * 4);  // the first record only
     size_t p = e.sortida.find("El proces no convergeix\n\nfiles=15, columnes=20\nEl residu acumulat es : ");
     ASSERT_NE(p, std::string::npos) << e.sortida;
@@ -165,13 +168,12 @@ TEST(Execucio, FitxerDeDadesQueNoEsPotEscriure) {
     EXPECT_EQ(e.estat, 1);
     EXPECT_NE(e.errors.find("no es pot crear el fitxer morvask.dat"), std::string::npos);
     EXPECT_EQ(e.descriptor, ctl);
-    // A full device: the failed writes are reported.
+    // A device in its place is not a regular file.
     dir = preparar(txt.c_str(), ctl.c_str());
     ASSERT_EQ(symlink("/dev/full", (dir + "/morvask.dat").c_str()), 0);
-    // (morvask.dat is not read back here: /dev/full reads as endless zeros.)
     EXPECT_EQ(executar(dir, MORVASK_BIN, TIPIC, nullptr, &e.errors), 1);
-    EXPECT_NE(e.errors.find("no s'ha pogut escriure al fitxer morvask.dat"), std::string::npos)
-        << e.errors;
+    EXPECT_NE(e.errors.find("morvask.dat no es un fitxer normal"), std::string::npos) << e.errors;
+    EXPECT_EQ(llegirfitxer(dir + "/morvask.ctl"), ctl);
 }
 
 TEST(Execucio, EntradaAcabadaAlDialeg) {
@@ -182,5 +184,6 @@ TEST(Execucio, EntradaAcabadaAlDialeg) {
         EXPECT_EQ(e.estat, 1) << respostes;
         EXPECT_NE(e.errors.find("l'entrada s'ha acabat abans de respondre"), std::string::npos);
         EXPECT_EQ(e.dades.size(), 0u);
+        EXPECT_EQ(e.descriptor, ctl) << "the descriptor is patched only when the run starts";
     }
 }

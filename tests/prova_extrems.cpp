@@ -144,19 +144,17 @@ TEST(Extrems, AlcadesNegativesIDeMenys1e30) {
     }
 }
 
-TEST(Extrems, EspaiatZero) {
-    // A latitude step of 0 gives a grid spacing of 0: every derivative
-    // divides by it, the forcing is NaN, the NaN residual sum ends each
-    // solve after one sweep, and every later record is NaN.
-    const std::string txt = entrada(10, 12, 30.0f, 0.0f);
-    Execucio e = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()), SENSEFILTRE);
-    EXPECT_EQ(e.estat, 0) << e.errors;
-    EXPECT_NE(e.descriptor.find("YDEF 10 LINEAR 30.0 0.0\r\n"), std::string::npos);
-    EXPECT_EQ(comptadors(e.sortida), (std::vector<int>{1, 1, 1, 1}));
-    Registres r = registres(e, 120);
-    ASSERT_EQ(r.size(), 5u);
-    EXPECT_EQ(r[0], alcades(txt));
-    for (size_t k = 1; k < 5; k++) EXPECT_EQ(fora(r[k], 0, 120), 120) << k;
+TEST(Extrems, EspaiatZeroEsRefusa) {
+    // A latitude step of 0 would give a grid spacing of 0 and a forecast of
+    // undefined values only: the header is refused before any question.
+    const std::string txt = entrada(10, 12, 30.0f, 0.0f), ctl = exemple("morvask.ctl");
+    Execucio e = executaprograma(preparar(txt.c_str(), ctl.c_str()), SENSEFILTRE);
+    EXPECT_EQ(e.estat, 1);
+    EXPECT_NE(e.errors.find("la capcalera de morvask.txt dona un pas de latitud de 0"), std::string::npos)
+        << e.errors;
+    EXPECT_EQ(e.sortida, "");
+    EXPECT_EQ(e.descriptor, ctl);
+    EXPECT_EQ(e.dades, "");
 }
 
 TEST(Extrems, FilaAmbCoriolisZero) {

@@ -1,6 +1,7 @@
 // The input field reader on any bytes: the check either refuses the file
-// with a message naming it, or accepts a grid that fits and leaves the
-// stream where the reader then fills exactly that grid, despiked.
+// with a message naming it, or accepts a grid that fits, whose heights
+// then fill exactly that grid, despiked.
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char missatge[256];
     std::memset(missatge, 'x', sizeof missatge);
     int32_t cols = 0, files = 0;
-    bool ok = comprovarentrada(f, hdr, cols, files, missatge, sizeof missatge);
+    bool ok = llegirentrada(f, hdr, cols, files, buf, missatge, sizeof missatge);
     if (!ok) {
         requerir(std::memchr(missatge, '\0', sizeof missatge) != nullptr, "message not terminated");
         requerir(std::strstr(missatge, "morvask.txt") != nullptr, "message does not name the file");
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "a grid that does not fit was accepted");
     requerir(cols == to_int32(hdr[1]) && files == to_int32(hdr[4]), "header and grid differ");
 
-    llegircamp(f, files, cols, buf, camp);
+    omplircamp(buf, files, cols, camp);
     std::fclose(f);
     // Inside the grid: every height read, none left more than 1000 m above
     // its predecessor in reading order. Outside it: nothing written.

@@ -1,0 +1,158 @@
+#include "driver/proces.h"
+
+#include <csignal>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+Interrupcio estat;
+
+#ifndef _WIN32
+const int SENYALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+termios terminal;
+volatile sig_atomic_t cru = 0;
+#else
+const int SENYALS[] = {SIGINT, SIGTERM};
+#endif
+
+// Only async-signal-safe calls from here to the end of the handler.
+void escriure(int fd, const char* text, size_t n) {
+    while (n > 0) {
+#ifdef _WIN32
+        int r = _write(fd, text, static_cast<unsigned>(n));
+#else
+        ssize_t r = write(fd, text, n);
+#endif
+        if (r <= 0) return;
+        text += r;
+        n -= static_cast<size_t>(r);
+    }
+}
+
+void escriure(int fd, const char* text) { escriure(fd, text, std::strlen(text)); }
+
+void escriureenter(int fd, int v) {
+    char xifres[16];
+    int k = sizeof xifres;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do xifres[--k] = static_cast<char>('0' + u % 10);
+    while ((u /= 10) != 0 && k > 1);
+    if (v < 0) xifres[--k] = '-';
+    escriure(fd, xifres + k, sizeof xifres - k);
+}
+
+const char* nomsenyal(int n) {
+    switch (n) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+#ifndef _WIN32
+        case SIGHUP: return "SIGHUP";
+        case SIGPIPE: return "SIGPIPE";
+#endif
+        default: return "?";
+    }
+}
+
+// morvask.run with the interruption as the end of the run, replaced whole.
+void resuminterromput() {
+    const char* temporal = "morvask.run.tmp";
+    // (A fresh file: whatever stood under that name, a link included, goes.)
+#ifdef _WIN32
+    _unlink(temporal);
+    int fd = _open(temporal, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
+#else
+    unlink(temporal);
+    int fd = open(temporal, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+#endif
+    if (fd < 0) return;
+    escriure(fd, estat.resum.data(), estat.resum.size());
+    escriure(fd, "registres = ");
+    escriureenter(fd, estat.registres);
+    escriure(fd, "\nescombrades =");
+    escriure(fd, estat.escombrades.data(), estat.escombrades.size());
+    escriure(fd, "\nfinal = interromput\n");
+#ifdef _WIN32
+    _close(fd);
+#else
+    fsync(fd);
+    close(fd);
+    rename(temporal, "morvask.run");
+#endif
+}
+
+void atendre(int n) {
+#ifndef _WIN32
+    if (cru) tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+#endif
+    escriure(2, "\nmorvask: aturat pel senyal ");
+    escriureenter(2, n);
+    escriure(2, " (");
+    escriure(2, nomsenyal(n));
+    if (estat.fase == 0) {
+        escriure(2, ") abans de comencar; no s'ha modificat cap fitxer\n");
+    } else {
+        escriure(2, estat.fase == 1 ? "); morvask.dat te " : ") amb la previsio acabada; morvask.dat te ");
+        escriureenter(2, estat.registres);
+        escriure(2, estat.registres == 1 ? " nivell de temps sencer\n" : " nivells de temps sencers\n");
+        if (estat.fase == 1) resuminterromput();
+    }
+    _exit(128 + n);
+}
+
+}  // namespace
+
+Interrupcio& interrupcio() { return estat; }
+
+void obrirestandard() {
+#ifdef _WIN32
+    for (int fd = 0; fd <= 2; fd++)
+        if (_get_osfhandle(fd) == -1) _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+#else
+    // open() takes the lowest free descriptor: each closed one in turn.
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+#endif
+}
+
+void instalarsenyals() {
+#ifdef _WIN32
+    for (int n : SENYALS) std::signal(n, atendre);
+#else
+    struct sigaction a;
+    std::memset(&a, 0, sizeof a);
+    a.sa_handler = atendre;
+    sigemptyset(&a.sa_mask);
+    for (int n : SENYALS) sigaddset(&a.sa_mask, n);
+    for (int n : SENYALS) sigaction(n, &a, nullptr);
+#endif
+}
+
+void seccio(bool dins) {
+#ifndef _WIN32
+    sigset_t s;
+    sigemptyset(&s);
+    for (int n : SENYALS) sigaddset(&s, n);
+    sigprocmask(dins ? SIG_BLOCK : SIG_UNBLOCK, &s, nullptr);
+#else
+    (void)dins;
+#endif
+}
+
+void terminalcru(const void* abans) {
+#ifndef _WIN32
+    if (abans) std::memcpy(&terminal, abans, sizeof terminal);
+    cru = abans != nullptr;
+#else
+    (void)abans;
+#endif
+}

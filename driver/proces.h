@@ -1,0 +1,39 @@
+// The process around a run: its standard streams, and the signals that may
+// end it early (SIGINT, SIGTERM, SIGHUP, SIGPIPE) without losing what it
+// finished.
+//
+// A signal ends the run at once, also in the middle of a long solve: the
+// handler restores a terminal left in raw mode, says on standard error how many time levels the data file
+// holds, records the interruption in morvask.run when the run had started,
+// and exits with 128 + the signal's number. The writes that must be whole
+// (a record with its count, the descriptor's replacement and the emptying
+// of the data file that start the run) run with those signals held back
+// (seccio), so the handler never meets one half done.
+#pragma once
+
+#include <string>
+
+// Opens on the null device any of descriptors 0, 1 and 2 that is closed,
+// so that no file the run opens takes its place.
+void obrirestandard();
+
+// Installs the handlers.
+void instalarsenyals();
+
+// Holds the signals back (true) or lets them through again (false).
+void seccio(bool dins);
+
+// What the handler needs to know about the run. Every change is made
+// inside a seccio.
+struct Interrupcio {
+    int fase = 0;           // 0 before any file changes, 1 the run, 2 after its end
+    int registres = 0;      // whole records in the data file
+    // morvask.run as it would stand now with the interruption as its end:
+    // everything before the count of records, then the sweep counts.
+    std::string resum, escombrades;
+};
+Interrupcio& interrupcio();
+
+// The terminal settings to put back if a signal comes while the final key
+// wait has the terminal in raw mode (null: none).
+void terminalcru(const void* abans);

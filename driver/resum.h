@@ -1,0 +1,23 @@
+// morvask.run: a short key = value text beside the data file that says how
+// the run was set up and how it went, for the companion tools and for the
+// user. It is written when the run starts and replaced whole at its end.
+#pragma once
+
+#include <string>
+
+#include "model/configuracio.h"
+
+// The analysis time that morvask-import recorded beside morvask.txt, in
+// morvask.inici ("inici = YYYY-MM-DDTHH:MMZ"); "" when there is none. A
+// file that holds no such time is passed over with a warning.
+std::string llegirinici();
+
+// Everything before the count of records: the answers, the grid header
+// and the analysis time (`inici`, when known).
+std::string textresum(const Configuracio& conf, const std::string& inici);
+
+// morvask.run with `resum` (textresum), the records written, the sweep
+// counts of the steps (" 812 790 ...") and how the run ended: encurs,
+// complet, noconvergeix, interromput or error. False when it could not be
+// written.
+bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, const char* final);

@@ -1,0 +1,57 @@
+// The run's files as the system sees them: opening them without hanging,
+// telling two names of one file apart, the exclusive lock of a run, the
+// reasons of a failure, and replacing a file whole.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// What an open file is.
+struct Identitat {
+    uint64_t dispositiu = 0, inode = 0;
+    bool normal = false;  // a regular file
+    uint64_t enllacos = 1;
+    unsigned mode = 0644;  // permission bits
+};
+
+// Why an operation failed, from its errno, in the program's words.
+std::string motiu(int err);
+
+// How a file is opened.
+enum class Obertura { lectura, escriptura, creacio };
+
+// Opens `nom` without blocking (a FIFO in its place must not hang the run),
+// then makes the descriptor blocking again. `creacio` opens for writing and
+// creates a missing file, and truncates nothing. Returns the stream, or
+// null with errno set; `id` tells what was opened.
+FILE* obrir(const char* nom, Obertura com, Identitat& id);
+
+// Whether two open files are one (the same device and inode).
+bool mateixfitxer(const Identitat& a, const Identitat& b);
+
+// Takes the exclusive lock of the run on the data file, without waiting.
+// False when another process holds it.
+bool blocar(FILE* f);
+
+// Empties the data file (the run has started).
+bool buidar(FILE* f);
+
+// Cuts the data file to `mida` bytes (whole records, after a failed write).
+bool retallar(FILE* f, long long mida);
+
+// Reads the whole stream from its start.
+bool llegirtot(FILE* f, std::string& bytes);
+
+// Replaces the file `nom` by `bytes`, whole or not at all: the bytes go to
+// a temporary file in the same directory, flushed to the disk, which is
+// then renamed over the file with its permission bits. A file that has
+// other hard links is written in place instead (a rename would part it
+// from them), after room for the new size has been reserved. A symbolic
+// link is followed: its target is replaced. On failure errno tells why and
+// the file is as it was.
+bool substituir(const char* nom, const std::string& bytes, const Identitat& id);
+
+// Replaces the name `nom` (not what a link there points to) by a new file
+// holding `bytes`, by way of `nom`.tmp renamed over it.
+bool substituirnom(const char* nom, const std::string& bytes);
