@@ -226,5 +226,20 @@ bool substituirnom(const char* nom, const std::string& bytes) {
     if (ok) ok = std::rename(temporal.c_str(), nom) == 0;
 #endif
     if (!ok) std::remove(temporal.c_str());
+#ifndef _WIN32
+    // With the disk full there is no room for a new file, but there may be
+    // in the blocks of the old one: rewritten in place, if it is a regular
+    // file of its own.
+    if (!ok && (errno == ENOSPC || errno == EDQUOT)) {
+        int e = errno;
+        int fd2 = open(nom, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        struct stat st;
+        if (fd2 >= 0 && fstat(fd2, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+            escriuretot(fd2, bytes, 0) && ftruncate(fd2, static_cast<off_t>(bytes.size())) == 0)
+            ok = true;
+        if (fd2 >= 0) close(fd2);
+        if (!ok) errno = e;
+    }
+#endif
     return ok;
 }

@@ -1,0 +1,482 @@
+// The program run as a hostile user would run it: links between its files,
+// FIFOs, closed standard descriptors, a second run, a full or read-only
+// disk, files changed while it waits, signals at known points. Each case
+// checks the exit status, the message, and every file of the directory
+// before and after, byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <pty.h>
+#include <thread>
+
+#include "ajuda.h"
+
+namespace {
+
+const std::string TIPIC = "1\n10\n1\ns\nn\n";
+const std::string ANTERIOR = "dades d'una execucio anterior\n";
+
+// What a directory holds: each name with its kind and, for a regular file,
+// its bytes, for a link, its target.
+typedef std::map<std::string, std::string> Foto;
+
+Foto fotografiar(const std::string& dir) {
+    Foto f;
+    for (const char* nom : {"morvask.txt", "morvask.ctl", "morvask.dat", "morvask.run", "morvask.run.tmp", "ple"}) {
+        std::string cami = dir + "/" + nom;
+        struct stat st;
+        if (lstat(cami.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            char desti[512];
+            ssize_t n = readlink(cami.c_str(), desti, sizeof desti);
+            f[nom] = "link " + std::string(desti, n > 0 ? static_cast<size_t>(n) : 0);
+        } else if (S_ISREG(st.st_mode)) {
+            f[nom] = "file " + llegirfitxer(cami);
+        } else {
+            f[nom] = "other";
+        }
+    }
+    // Temporary files left behind would show here.
+    std::string ordre = "ls -A '" + dir + "' | grep -v -x -e morvask.txt -e morvask.ctl -e morvask.dat "
+                        "-e morvask.run -e .entrada -e .sortida -e .errors -e ctl2 -e ple";
+    FILE* p = popen(ordre.c_str(), "r");
+    std::string resta;
+    char b[256];
+    while (p && std::fgets(b, sizeof b, p)) resta += b;
+    if (p) pclose(p);
+    if (!resta.empty()) f["(others)"] = resta;
+    return f;
+}
+
+// A directory as a user leaves it between two runs: the input, the
+// descriptor template, and the results of an earlier run.
+std::string directori(const std::string& txt) {
+    std::string dir = preparar(txt.c_str(), exemple("morvask.ctl").c_str());
+    escriurefitxer(dir + "/morvask.dat", ANTERIOR);
+    escriurefitxer(dir + "/morvask.run", "final = complet\n");
+    return dir;
+}
+
+void enllacar(const std::string& dir, const char* desti, const char* nom, bool simbolic) {
+    std::string n = dir + "/" + nom;
+    unlink(n.c_str());
+    int r = simbolic ? symlink(desti, n.c_str()) : link((dir + "/" + desti).c_str(), n.c_str());
+    ASSERT_EQ(r, 0) << nom;
+}
+
+// The program started in `dir` with its standard input on a pipe, so that
+// a test can act at a known point before it answers.
+struct Fill {
+    pid_t pid = -1;
+    int entrada = -1;
+    std::string dir;
+};
+
+Fill engegar(const std::string& dir, const std::string& abans = "") {
+    int tub[2];
+    if (pipe(tub) != 0) return {};
+    Fill f;
+    f.dir = dir;
+    f.pid = fork();
+    if (f.pid == 0) {
+        dup2(tub[0], 0);
+        close(tub[0]);
+        close(tub[1]);
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        std::string ordre = "exec " + abans + MORVASK_BIN + " >.sortida 2>.errors";
+        execl("/bin/sh", "sh", "-c", ordre.c_str(), static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    close(tub[0]);
+    f.entrada = tub[1];
+    return f;
+}
+
+// Waits until `fet` holds (a safety limit, not a measurement: a hang fails
+// the test instead of stopping the suite).
+bool esperar(const std::function<bool()>& fet) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fet()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool mostra(const Fill& f, const std::string& text) {
+    return esperar([&] { return llegirfitxer(f.dir + "/.sortida").find(text) != std::string::npos; });
+}
+
+int acabar(Fill& f, const std::string& respostes, std::string* errors) {
+    if (!respostes.empty() && write(f.entrada, respostes.data(), respostes.size()) < 0) return -2;
+    close(f.entrada);
+    int st;
+    waitpid(f.pid, &st, 0);
+    if (errors) *errors = llegirfitxer(f.dir + "/.errors");
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string clau(const std::string& resum, const std::string& nom) {
+    size_t p = resum.find("\n" + nom + " = ");
+    if (p == std::string::npos) return "?";
+    p += nom.size() + 4;
+    return resum.substr(p, resum.find('\n', p) - p);
+}
+
+// A run whose answers and messages live outside its directory, which may
+// be full or read-only. Returns the exit status.
+int executarfora(const std::string& dir, const std::string& respostes, std::string* errors) {
+    std::string fora = directoritemporal();
+    escriurefitxer(fora + "/respostes", respostes);
+    std::string ordre = "cd '" + dir + "' && " + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora +
+                        "/errors'";
+    int st = std::system(ordre.c_str());
+    *errors = llegirfitxer(fora + "/errors");
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// Mounts a small file system for a test of a full or read-only disk; ""
+// when this process may not mount one.
+std::string muntar(const std::string& opcions) {
+    if (geteuid() != 0) return "";
+    std::string dir = directoritemporal();
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, opcions.c_str()) != 0) return "";
+    return dir;
+}
+
+}  // namespace
+
+TEST(Hostils, UnaExecucioQueNoComencaNoCanviaRes) {
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    struct Cas {
+        const char* nom;
+        std::function<void(const std::string&)> fer;
+        std::string respostes, ordre;  // ordre: the command, {P} for the program
+        int estat;
+        const char* missatge;
+    } casos[] = {
+        {"descriptor hard-linked to the input", [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.ctl", false); },
+         TIPIC, "{P}", 1, "morvask.txt i morvask.ctl son el mateix fitxer"},
+        {"descriptor linked to the input", [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.ctl", true); },
+         TIPIC, "{P}", 1, "morvask.txt i morvask.ctl son el mateix fitxer"},
+        {"data file linked to the input", [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.dat", true); },
+         TIPIC, "{P}", 1, "morvask.dat i morvask.txt son el mateix fitxer"},
+        {"data file hard-linked to the descriptor",
+         [](const std::string& dir) { enllacar(dir, "morvask.ctl", "morvask.dat", false); }, TIPIC, "{P}", 1,
+         "morvask.dat i morvask.ctl son el mateix fitxer"},
+        {"a FIFO as the input",
+         [](const std::string& dir) {
+             unlink((dir + "/morvask.txt").c_str());
+             mkfifo((dir + "/morvask.txt").c_str(), 0644);
+         },
+         TIPIC, "timeout 20 {P}", 1, "morvask.txt no es un fitxer normal"},
+        {"a FIFO as the data file",
+         [](const std::string& dir) {
+             unlink((dir + "/morvask.dat").c_str());
+             mkfifo((dir + "/morvask.dat").c_str(), 0644);
+         },
+         TIPIC, "timeout 20 {P}", 1, "no es pot crear el fitxer morvask.dat: no es un fitxer normal"},
+        {"no descriptor", [](const std::string& dir) { unlink((dir + "/morvask.ctl").c_str()); }, TIPIC, "{P}", 1,
+         "no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi: no existeix"},
+        {"no input", [](const std::string& dir) { unlink((dir + "/morvask.txt").c_str()); }, TIPIC, "{P}", 1,
+         "no es pot obrir el fitxer morvask.txt per llegir-lo: no existeix"},
+        {"a row count of 3e9",
+         [](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", "14 -30 2.5 3e9 30 2.5 5000\n"); }, TIPIC,
+         "{P}", 1, "la capcalera de morvask.txt dona 14 columnes i 3e9 files"},
+        {"a height of nan",
+         [&](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", txt.substr(0, txt.size() - 5) + "nan\n"); },
+         TIPIC, "{P}", 1, "el valor 174 de 174 de morvask.txt no es un nombre: \"nan\""},
+        {"a hexadecimal step",
+         [](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", "2 0 0x1p4 2 0 1 1 2 3 4\n"); }, TIPIC, "{P}",
+         1, "el valor 3 de la capcalera de morvask.txt no es un nombre: \"0x1p4\""},
+        {"a latitude step of 0",
+         [](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", "2 0 1 2 0 0 1 2 3 4\n"); }, TIPIC, "{P}", 1,
+         "dona un pas de latitud de 0"},
+        {"answers that run out", [](const std::string&) {}, "1\n10\n", "{P}", 1,
+         "l'entrada s'ha acabat abans de respondre"},
+        {"standard input closed", [](const std::string&) {}, TIPIC, "sh -c 'exec {P} <&-'", 1,
+         "l'entrada s'ha acabat abans de respondre"},
+    };
+    for (const Cas& c : casos) {
+        SCOPED_TRACE(c.nom);
+        std::string dir = directori(txt);
+        c.fer(dir);
+        Foto abans = fotografiar(dir);
+        std::string ordre = c.ordre, errors;
+        ordre.replace(ordre.find("{P}"), 3, MORVASK_BIN);
+        EXPECT_EQ(executar(dir, ordre, c.respostes, nullptr, &errors), c.estat);
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << errors;
+        EXPECT_EQ(fotografiar(dir), abans);
+    }
+}
+
+TEST(Hostils, UnaAltraExecucioAlMateixDirectori) {
+    // A run in progress holds the lock: a second one, also one that could
+    // not start anyway, leaves every file alone; the first then ends well.
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    std::string dir = directori(txt);
+    Fill primera = engegar(dir);
+    ASSERT_TRUE(mostra(primera, "interval de temps"));
+    Foto abans = fotografiar(dir);
+    std::string errors;
+    for (const std::string& respostes : {TIPIC, std::string("")}) {
+        EXPECT_EQ(executar(dir, MORVASK_BIN, respostes, nullptr, &errors), 1);
+        EXPECT_NE(errors.find("un altre morvask fa servir aquest directori"), std::string::npos) << errors;
+        EXPECT_EQ(fotografiar(dir), abans);
+    }
+    EXPECT_EQ(acabar(primera, TIPIC, &errors), 0) << errors;
+    std::string referencia = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()), TIPIC).dades;
+    EXPECT_EQ(llegirfitxer(dir + "/morvask.dat"), referencia);
+}
+
+TEST(Hostils, LEntradaEsLlegeixUnCop) {
+    // The input cut to nothing while the dialogue waits: the forecast is the
+    // one of the input as it was checked.
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    std::string referencia = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()), TIPIC).dades;
+    std::string dir = directori(txt);
+    Fill f = engegar(dir);
+    ASSERT_TRUE(mostra(f, "interval de temps"));
+    escriurefitxer(dir + "/morvask.txt", "");
+    std::string errors;
+    EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
+    EXPECT_EQ(llegirfitxer(dir + "/morvask.dat"), referencia);
+}
+
+TEST(Hostils, SortidaEstandard) {
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    std::string referencia = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()), TIPIC).dades;
+    struct Cas {
+        const char* nom;
+        const char* ordre;
+        int estat;
+        const char* missatge;  // "": none
+    } casos[] = {
+        // Closed, it must not become the data file's descriptor.
+        {"closed", "sh -c 'exec {P} >&-'", 0, ""},
+        {"closed with standard error", "sh -c 'exec {P} >&- 2>&-'", 0, ""},
+        {"on a full device", "sh -c 'exec {P} >/dev/full'", 1, "no s'ha pogut escriure a la sortida estandard"},
+    };
+    for (const Cas& c : casos) {
+        SCOPED_TRACE(c.nom);
+        std::string dir = directori(txt), ordre = c.ordre, errors;
+        ordre.replace(ordre.find("{P}"), 3, MORVASK_BIN);
+        EXPECT_EQ(executar(dir, ordre, TIPIC, nullptr, &errors), c.estat);
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << errors;
+        if (*c.missatge == '\0') {
+            EXPECT_EQ(errors, "");
+        }
+        EXPECT_EQ(llegirfitxer(dir + "/morvask.dat"), referencia);
+    }
+}
+
+TEST(Hostils, DescriptorAmbAltresEnllacos) {
+    // A rename would part the descriptor from its other names: it is
+    // patched in place, and both names show the patch.
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    std::string dir = directori(txt);
+    ASSERT_EQ(link((dir + "/morvask.ctl").c_str(), (dir + "/ctl2").c_str()), 0);
+    std::string errors;
+    EXPECT_EQ(executar(dir, MORVASK_BIN, TIPIC, nullptr, &errors), 0) << errors;
+    std::string fet = llegirfitxer(dir + "/morvask.ctl");
+    EXPECT_NE(fet.find("XDEF    14 LINEAR -30.0 2.5\r\n"), std::string::npos);
+    EXPECT_EQ(llegirfitxer(dir + "/ctl2"), fet);
+    // A renamed descriptor keeps its mode.
+    dir = directori(txt);
+    ASSERT_EQ(chmod((dir + "/morvask.ctl").c_str(), 0640), 0);
+    EXPECT_EQ(executar(dir, MORVASK_BIN, TIPIC, nullptr, &errors), 0) << errors;
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/morvask.ctl").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(Hostils, Senyals) {
+    // A long run (a large grid, many levels) stopped once it has written a
+    // few records; and a run stopped in its dialogue, before it started.
+    const std::string txt = entrada(150, 150, 10.0f, 0.5f);
+    const size_t registre = 150 * 150 * 4;
+    struct Cas {
+        int senyal;
+        bool comencat;
+    } casos[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGINT, false}};
+    for (const Cas& c : casos) {
+        SCOPED_TRACE(std::string(strsignal(c.senyal)) + (c.comencat ? " in the run" : " in the dialogue"));
+        std::string dir = directori(txt);
+        Foto abans = fotografiar(dir);
+        Fill f = engegar(dir);
+        std::string errors;
+        if (c.comencat) {
+            const std::string respostes = "1\n150\ns\n1\ns\nn\n";
+            ASSERT_EQ(write(f.entrada, respostes.data(), respostes.size()), static_cast<ssize_t>(respostes.size()));
+            ASSERT_TRUE(esperar([&] {
+                struct stat st;
+                return stat((dir + "/morvask.dat").c_str(), &st) == 0 &&
+                       static_cast<size_t>(st.st_size) >= 3 * registre;
+            }));
+        } else {
+            ASSERT_TRUE(mostra(f, "interval de temps"));
+        }
+        kill(f.pid, c.senyal);
+        EXPECT_EQ(acabar(f, "", &errors), 128 + c.senyal);
+        const std::string nom = " (SIG" + std::string(sigabbrev_np(c.senyal)) + ")";
+        EXPECT_NE(errors.find("morvask: aturat pel senyal " + std::to_string(c.senyal) + nom), std::string::npos)
+            << errors;
+        if (!c.comencat) {
+            EXPECT_NE(errors.find("abans de comencar; no s'ha modificat cap fitxer"), std::string::npos);
+            EXPECT_EQ(fotografiar(dir), abans);
+            continue;
+        }
+        std::string dades = llegirfitxer(dir + "/morvask.dat");
+        EXPECT_EQ(dades.size() % registre, 0u) << dades.size();
+        const size_t k = dades.size() / registre;
+        EXPECT_NE(errors.find("morvask.dat te " + std::to_string(k) + " nivells de temps sencers"), std::string::npos)
+            << errors;
+        std::string resum = llegirfitxer(dir + "/morvask.run");
+        EXPECT_EQ(clau(resum, "final"), "interromput");
+        EXPECT_EQ(clau(resum, "registres"), std::to_string(k));
+        EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
+    }
+}
+
+TEST(Hostils, SortidaTancadaPelLector) {
+    // A reader that goes away: the write to the pipe raises SIGPIPE, which
+    // ends the run as any other signal does.
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    std::string dir = directori(txt), errors;
+    std::string ordre = std::string("bash -c '") + MORVASK_BIN + " | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
+    EXPECT_EQ(executar(dir, ordre, "1\n100\n1\ns\nn\n", nullptr, &errors), 128 + SIGPIPE);
+    EXPECT_NE(errors.find("aturat pel senyal 13 (SIGPIPE)"), std::string::npos) << errors;
+    EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size() % (12 * 14 * 4), 0u);
+}
+
+TEST(Hostils, DiscPleINomesDeLectura) {
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
+    const size_t registre = 12 * 14 * 4;
+    // The data file fills the disk: whole records stay, and the message
+    // says how many.
+    std::string dir = muntar("size=40k");
+    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    escriurefitxer(dir + "/morvask.txt", txt);
+    escriurefitxer(dir + "/morvask.ctl", ctl);
+    std::string errors;
+    EXPECT_EQ(executarfora(dir, "1\n100\n1\ns\nn\n", &errors), 1);
+    std::string dades = llegirfitxer(dir + "/morvask.dat");
+    EXPECT_EQ(dades.size() % registre, 0u);
+    EXPECT_LT(dades.size(), 100 * registre);
+    EXPECT_NE(errors.find("no s'ha pogut escriure al fitxer morvask.dat: el disc es ple; hi queden " +
+                          std::to_string(dades.size() / registre) + " nivells de temps sencers"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "error");
+    umount(dir.c_str());
+
+    // No room for the patched descriptor: it stays as it was, with no
+    // temporary file left, and nothing else changes.
+    dir = muntar("size=16k");
+    ASSERT_FALSE(dir.empty());
+    escriurefitxer(dir + "/morvask.txt", txt);
+    escriurefitxer(dir + "/morvask.ctl", ctl);
+    escriurefitxer(dir + "/morvask.dat", ANTERIOR);
+    FILE* ple = std::fopen((dir + "/ple").c_str(), "wb");
+    ASSERT_NE(ple, nullptr);
+    const std::string bloc(512, 'x');
+    while (std::fwrite(bloc.data(), 1, bloc.size(), ple) == bloc.size() && std::fflush(ple) == 0) {
+    }
+    std::fclose(ple);
+    Foto abans = fotografiar(dir);
+    EXPECT_EQ(executarfora(dir, TIPIC, &errors), 1);
+    EXPECT_NE(errors.find("no s'ha pogut escriure al fitxer morvask.ctl: el disc es ple; no s'ha modificat"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(fotografiar(dir), abans);
+    umount(dir.c_str());
+
+    // A read-only file system: the reason is named, and nothing changes.
+    dir = muntar("size=64k");
+    ASSERT_FALSE(dir.empty());
+    escriurefitxer(dir + "/morvask.txt", txt);
+    escriurefitxer(dir + "/morvask.ctl", ctl);
+    ASSERT_EQ(mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    abans = fotografiar(dir);
+    EXPECT_EQ(executarfora(dir, TIPIC, &errors), 1);
+    EXPECT_NE(errors.find("no es pot crear el fitxer morvask.dat: el sistema de fitxers es nomes de lectura"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(fotografiar(dir), abans);
+    umount(dir.c_str());
+}
+
+TEST(Hostils, TerminalDeLEsperaFinal) {
+    // Ctrl-C at the final key wait puts the terminal back as it was; an
+    // arrow key there leaves nothing of its sequence to the shell.
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f);
+    for (bool senyal : {true, false}) {
+        SCOPED_TRACE(senyal ? "SIGINT at the wait" : "an arrow key at the wait");
+        std::string dir = directori(txt);
+        int mestre;
+        pid_t pid = forkpty(&mestre, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(99);
+            execl(MORVASK_BIN, MORVASK_BIN, static_cast<char*>(nullptr));
+            _exit(99);
+        }
+        int esclau = open(ptsname(mestre), O_RDWR | O_NOCTTY);
+        ASSERT_GE(esclau, 0);
+        termios inicial;
+        ASSERT_EQ(tcgetattr(esclau, &inicial), 0);
+        std::string vist;
+        auto llegir = [&](const std::string& text) {
+            return esperar([&] {
+                char b[4096];
+                fcntl(mestre, F_SETFL, O_NONBLOCK);
+                ssize_t n = read(mestre, b, sizeof b);
+                if (n > 0) vist.append(b, static_cast<size_t>(n));
+                return vist.find(text) != std::string::npos;
+            });
+        };
+        // One answer at a time: each question discards what was typed ahead.
+        const char* dialeg[][2] = {{"enter - 15", "1\n"}, {"calcular?", "3\n"}, {"enter - 1x", "1\n"},
+                                   {"hemisferi?", "s\n"}, {"baixos?", "n\n"}};
+        for (const auto& p : dialeg) {
+            ASSERT_TRUE(llegir(p[0])) << vist;
+            vist.clear();
+            ASSERT_EQ(write(mestre, p[1], 2), 2);
+        }
+        ASSERT_TRUE(llegir("Prem una tecla")) << vist;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (senyal)
+            kill(pid, SIGINT);
+        else
+            ASSERT_EQ(write(mestre, "\033[A", 3), 3);
+        int st;
+        waitpid(pid, &st, 0);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), senyal ? 128 + SIGINT : 0);
+        termios final;
+        ASSERT_EQ(tcgetattr(esclau, &final), 0);
+        EXPECT_EQ(final.c_lflag & (ICANON | ECHO), inicial.c_lflag & (ICANON | ECHO));
+        // Whatever is left in the terminal's input would reach the shell.
+        termios cru = final;
+        cru.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        cru.c_cc[VMIN] = 0;
+        cru.c_cc[VTIME] = 0;
+        tcsetattr(esclau, TCSANOW, &cru);
+        char b[16];
+        EXPECT_LE(read(esclau, b, sizeof b), 0);
+        close(esclau);
+        close(mestre);
+    }
+}
