@@ -268,11 +268,10 @@ int main(int argc, char** argv) {
                  dtmin);
         dt = dtrun;
         if (!cols.empty() && (cols != std::to_string(d.x.n) || files != std::to_string(d.y.n)))
-            avis("morvask.run describes a grid of " + files + " x " + cols + ", " + ctl + " one of " +
+            avis("morvask.run describes a grid of " + files + " x " + cols + ", morvask.ctl one of " +
                  std::to_string(d.y.n) + " x " + std::to_string(d.x.n) + ": are they of the same run?");
         if (!registres.empty() && registres != std::to_string(nt))
-            avis("morvask.run counts " + registres + " records, " + dat + " holds " + std::to_string(nt) + "; writing " +
-                 std::to_string(nt));
+            avis("morvask.run counts " + registres + " records, " + dat + " holds " + std::to_string(nt));
         if (final == "encurs")
             avis("the run has not finished (final = encurs): still going, or stopped without a word");
         else if (!final.empty() && final != "complet")
