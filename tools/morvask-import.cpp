@@ -6,6 +6,10 @@
 // header says, at most 199 x 199 points, and every point needs a height, so
 // the box is cut out here, latitudes are put in ascending order, and
 // missing values are either refused or filled on request.
+//
+// The time of the analysis goes to morvask.inici beside morvask.txt, for
+// the run to record, so that the maps and the NetCDF file of the forecast
+// carry the real dates.
 #include <netcdf.h>
 
 #include <algorithm>
@@ -37,7 +41,8 @@ const char* AJUDA =
     "  --stride K     keep every K-th point along both axes (default: 1)\n"
     "  --fill         fill missing values from their neighbours\n"
     "  --units U      units of the variable when the file does not say\n"
-    "  -o FILE        output file (default: morvask.txt)\n"
+    "  -o FILE        output file (default: morvask.txt); the analysis time\n"
+    "                 goes to morvask.inici in the same directory\n"
     "  --help         show this text\n"
     "\n"
     "morvask takes at most 199 x 199 points: use a smaller box or --stride.\n";
@@ -150,6 +155,91 @@ std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, b
     return tria;
 }
 
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
+long diesdesde1970(long a, long m, long d) {
+    a -= m <= 2;
+    long era = (a >= 0 ? a : a - 399) / 400;
+    long ae = a - era * 400;
+    long dia = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    long de = ae * 365 + ae / 4 - ae / 100 + dia;
+    return era * 146097 + de - 719468;
+}
+
+void datade(long dies, long* a, long* m, long* d) {
+    dies += 719468;
+    long era = (dies >= 0 ? dies : dies - 146096) / 146097;
+    long de = dies - era * 146097;
+    long ae = (de - de / 1460 + de / 36524 - de / 146096) / 365;
+    long dia = de - (365 * ae + ae / 4 - ae / 100);
+    long mp = (5 * dia + 2) / 153;
+    *d = dia - (153 * mp + 2) / 5 + 1;
+    *m = mp < 10 ? mp + 3 : mp - 9;
+    *a = ae + era * 400 + (*m <= 2);
+}
+
+// The time `valor` in `unitats` ("hours since 1900-01-01 00:00:00") as
+// YYYY-MM-DDTHH:MMZ, or why it cannot be.
+bool instant(double valor, const std::string& unitats, const std::string& calendari, std::string* sortida) {
+    std::string cal = minuscules(calendari);
+    if (!cal.empty() && cal != "standard" && cal != "gregorian" && cal != "proleptic_gregorian") {
+        *sortida = "its calendar is '" + calendari + "'";
+        return false;
+    }
+    char unitat[32];
+    long a, m, d, h = 0, mi = 0;
+    double sg = 0;
+    int n = 0;
+    const char* u = unitats.c_str();
+    if (std::sscanf(u, " %31s since %ld-%ld-%ld%n", unitat, &a, &m, &d, &n) != 4) {
+        *sortida = "its units are '" + unitats + "', not UNIT since DATE";
+        return false;
+    }
+    std::string resta = u + n;
+    if (!resta.empty() && (resta[0] == 'T' || resta[0] == ' ')) {
+        int k = 0;
+        if (std::sscanf(resta.c_str() + 1, "%ld:%ld%n", &h, &mi, &k) == 2) {
+            resta = resta.substr(1 + k);
+            if (!resta.empty() && resta[0] == ':') {
+                char* fi;
+                sg = std::strtod(resta.c_str() + 1, &fi);
+                resta = fi;
+            }
+        }
+    }
+    std::string zona = minuscules(resta);
+    if (!zona.empty() && zona != "z" && zona != "utc" && zona != "gmt" && zona != "+0" && zona != "+00:00" &&
+        zona != "00:00" && zona != "+0:00" && zona != "0:00") {
+        *sortida = "its units are '" + unitats + "', in a time zone other than UTC";
+        return false;
+    }
+    std::string un = minuscules(unitat);
+    double minuts;
+    if (un == "seconds" || un == "second" || un == "secs" || un == "sec" || un == "s") minuts = 1 / 60.0;
+    else if (un == "minutes" || un == "minute" || un == "mins" || un == "min") minuts = 1;
+    else if (un == "hours" || un == "hour" || un == "hrs" || un == "hr" || un == "h") minuts = 60;
+    else if (un == "days" || un == "day" || un == "d") minuts = 1440;
+    else {
+        *sortida = "its units are '" + unitats + "', not seconds, minutes, hours or days";
+        return false;
+    }
+    if (m < 1 || m > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || !std::isfinite(valor)) {
+        *sortida = "its units are '" + unitats + "'";
+        return false;
+    }
+    double total = std::round((diesdesde1970(a, m, d) * 1440.0 + h * 60 + mi + sg / 60) + valor * minuts);
+    long dies = static_cast<long>(std::floor(total / 1440));
+    long resti = static_cast<long>(total - dies * 1440.0);
+    datade(dies, &a, &m, &d);
+    if (a < 1 || a > 9999) {
+        *sortida = "it falls in the year " + std::to_string(a);
+        return false;
+    }
+    char b[128];
+    std::snprintf(b, sizeof b, "%04ld-%02ld-%02ldT%02ld:%02ldZ", a, m, d, resti / 60, resti % 60);
+    *sortida = b;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +318,7 @@ int main(int argc, char** argv) {
     int ndims, dims[NC_MAX_VAR_DIMS];
     nc(nc_inq_var(f, var, nullptr, nullptr, &ndims, dims, nullptr), nomvar);
     std::vector<size_t> inici(ndims, 0), compte(ndims, 1);
+    std::string analisi, perque = "it has no time dimension";
     for (int d = 0; d < ndims - 2; d++) {
         char nom[NC_MAX_NAME + 1];
         size_t mida;
@@ -237,6 +328,17 @@ int main(int argc, char** argv) {
                 error("--time " + std::to_string(temps) + " is past the end: " + entrada + " has " +
                       std::to_string(mida) + " times, 0 to " + std::to_string(mida - 1));
             inici[d] = temps;
+            char nomt[NC_MAX_NAME + 1];
+            nc(nc_inq_dimname(f, dims[d], nomt), "dimension");
+            int vt;
+            double valor;
+            size_t on = temps;
+            if (nc_inq_varid(f, nomt, &vt) != NC_NOERR || nc_get_var1_double(f, vt, &on, &valor) != NC_NOERR) {
+                perque = std::string("it has no coordinate variable ") + nomt;
+            } else {
+                std::string t;
+                (instant(valor, atribut(f, vt, "units"), atribut(f, vt, "calendar"), &t) ? analisi : perque) = t;
+            }
         } else if (mida != 1) {
             error(nomvar + " has " + std::to_string(mida) + " values along " + nom +
                   ": select one first (e.g. cdo sellevel,500)");
@@ -344,5 +446,21 @@ int main(int argc, char** argv) {
     if (std::fclose(sortidaf) != 0) error("cannot write " + sortida);
     std::printf("%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(), nomvar.c_str(), nf,
                 lat0, dlat, nc_, lon0, dlon);
+
+    // A morvask.inici of an earlier import must not date this analysis.
+    size_t barra = sortida.rfind('/');
+    std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";
+    std::remove(camiinici.c_str());
+    if (analisi.empty()) {
+        std::fprintf(stderr,
+                     "morvask-import: warning: the time of the analysis is unknown (%s), so %s is not written and "
+                     "the forecast takes the descriptor's start\n",
+                     perque.c_str(), camiinici.c_str());
+        return 0;
+    }
+    FILE* fi = std::fopen(camiinici.c_str(), "w");
+    if (!fi || std::fprintf(fi, "inici = %s\n", analisi.c_str()) < 0 || std::fclose(fi) != 0)
+        error("cannot write " + camiinici);
+    std::printf("%s: analysis of %s\n", camiinici.c_str(), analisi.c_str());
     return 0;
 }

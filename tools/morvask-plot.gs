@@ -1,53 +1,55 @@
-* morvask-plot.gs: one PNG map per time level of a morvask run.
+* morvask-plot.gs: the maps of a morvask run, run by morvask-plot in a
+* directory holding morvask-temps.ctl (the descriptor whose time axis has
+* one time per record) and morvask.dat.
 *
-* Run by morvask-plot in the run's directory:
-*   run morvask-plot.gs FRAMEDIR NRECORDS DTMIN [PROJ]
-* PROJ is latlon (the default) or nps, a polar stereographic map of the
-* Northern Hemisphere.
+*   run morvask-plot.gs escala N
+*     the shading levels for all N records: prints
+*     MORVASK-PLOT ESCALA LOWEST STEP NLEVELS
+*   run morvask-plot.gs mapes DIR K N EVERY DTMIN LOWEST STEP NLEVELS PROJ
+*       WIDTH HEIGHT LON1 LON2 LAT1 LAT2 DATED
+*     the maps of time levels K, K+EVERY, ... up to N, as DIR/frameNNNN.png;
+*     PROJ is latlon or nps, DATED is 1 when the time axis holds the real
+*     start, so that the titles give the date.
+*
 * It prints marker lines (MORVASK-PLOT ...) because the exit status of
 * GrADS says nothing about what happened.
 
 function main(args)
-  dir = subwrd(args, 1)
-  n = subwrd(args, 2)
-  dt = subwrd(args, 3)
-  proj = subwrd(args, 4)
-  if (proj = ''); proj = 'latlon'; endif
-  if (dt = '')
-    say 'MORVASK-PLOT ERROR usage: run morvask-plot.gs FRAMEDIR NRECORDS DTMIN'
-    'quit'
-  endif
-
-  'open morvask.ctl'
+  mode = subwrd(args, 1)
+  'open morvask-temps.ctl'
   if (find(result, 'open') = 0)
-    say 'MORVASK-PLOT ERROR cannot open morvask.ctl: 'result
+    say 'MORVASK-PLOT ERROR cannot open morvask-temps.ctl: 'result
     'quit'
   endif
   'q file'
   line = sublin(result, 5)
   nx = subwrd(line, 3)
   ny = subwrd(line, 6)
+  if (mode = 'escala')
+    n = subwrd(args, 2)
+    escala(n, nx, ny)
+  else
+    if (mode = 'mapes')
+      mapes(args)
+    else
+      say 'MORVASK-PLOT ERROR unknown mode: 'mode
+    endif
+  endif
+  'quit'
 
-* One set of shading levels for every frame, so that an animation shows
-* the flow moving rather than the colours.
+* Shading levels 60 m apart or a multiple of that, over the lowest and
+* highest heights of all records.
+function escala(n, nx, ny)
   'set x 1'
   'set y 1'
-  lo = 1e9
-  hi = -1e9
-  t = 1
-  while (t <= n)
-    'set t 't
-    'd amin(z, x=1, x='nx', y=1, y='ny')'
-    v = value(result)
-    if (v < lo); lo = v; endif
-    'd amax(z, x=1, x='nx', y=1, y='ny')'
-    v = value(result)
-    if (v > hi); hi = v; endif
-    t = t + 1
-  endwhile
-  if (lo > hi)
+  'set t 1'
+  'd min(amin(z, x=1, x='nx', y=1, y='ny'), t=1, t='n')'
+  lo = value(result)
+  'd max(amax(z, x=1, x='nx', y=1, y='ny'), t=1, t='n')'
+  hi = value(result)
+  if (lo = 'none' | hi = 'none')
     say 'MORVASK-PLOT ERROR no values read: 'result
-    'quit'
+    return
   endif
   lo = 60 * math_int(lo / 60)
   hi = 60 * (math_int(hi / 60) + 1)
@@ -57,7 +59,31 @@ function main(args)
   while ((hi - lo) / step > 20)
     step = step * 2
   endwhile
-  nlev = math_int((hi - lo) / step)
+  say 'MORVASK-PLOT ESCALA 'lo' 'step' 'math_int((hi - lo) / step)
+return
+
+function mapes(args)
+  dir = subwrd(args, 2)
+  t = subwrd(args, 3)
+  n = subwrd(args, 4)
+  every = subwrd(args, 5)
+  dt = subwrd(args, 6)
+  lo = subwrd(args, 7)
+  step = subwrd(args, 8)
+  nlev = subwrd(args, 9)
+  proj = subwrd(args, 10)
+  w = subwrd(args, 11)
+  h = subwrd(args, 12)
+  lon1 = subwrd(args, 13)
+  lon2 = subwrd(args, 14)
+  lat1 = subwrd(args, 15)
+  lat2 = subwrd(args, 16)
+  dated = subwrd(args, 17)
+  if (dated = '')
+    say 'MORVASK-PLOT ERROR usage: see the head of morvask-plot.gs'
+    return
+  endif
+
   palette(nlev + 1)
   clevs = ''
   ccols = ''
@@ -70,35 +96,36 @@ function main(args)
     k = k + 1
   endwhile
 
-  'set x 1 'nx
-  'set y 1 'ny
 * Room under the map for the colour bar and its labels.
   'set parea 0.8 10.2 1.4 7.7'
   if (proj = 'nps')
-    'q dims'
-    line = sublin(result, 3)
-    lat1 = subwrd(line, 6)
     'set mproj nps'
-    'set lon 0 360'
-    'set lat 'lat1' 90'
   endif
-  t = 1
+  'set lon 'lon1' 'lon2
+  'set lat 'lat1' 'lat2
+  last = n - 1
   while (t <= n)
     'c'
     'set t 't
     'set grads off'
     'set timelab off'
     'set mpdset mres'
-    'set map 1 1 4'
     'set xlopts 1 3 0.13'
     'set ylopts 1 3 0.13'
+    if (proj = 'nps')
+      'set grid on 5 15'
+      'set ylint 20'
+    endif
+* The coastlines come last, so that they stop at the masked contour
+* labels instead of running through them.
+    'set mpdraw off'
     'set gxout shaded'
     'set clevs 'clevs
     'set ccols 'ccols
     'd z'
-    if (find(result, 'Error:') > 0)
+    if (find(result, 'Error:') > 0 | find(result, 'Undefined') > 0)
       say 'MORVASK-PLOT ERROR time level 't': 'result
-      'quit'
+      return
     endif
     'set gxout contour'
     'set cint 60'
@@ -108,19 +135,46 @@ function main(args)
     'set clskip 2'
     'set clopts 1 3 0.11'
     'd z'
+    'set mpdraw on'
+    'set map 1 1 4'
+    'draw map'
+    if (proj = 'nps'); latlabels(lon1, lon2, lat1, lat2); endif
     hours = math_format('%g', (t - 1) * dt / 60)
-    'set strsiz 0.2'
     level = t - 1
-    last = n - 1
-    'draw title 500 hPa geopotential height (m)\time level 'level' of 'last', +'hours' h'
+    title = 'time level 'level' of 'last', +'hours' h'
+    if (dated = 1)
+      'q time'
+      title = title', 'subwrd(result, 3)
+    endif
+    'set strsiz 0.2'
+    'draw title 500 hPa geopotential height (m)\'title
     colourbar(lo, step, nlev)
     file = dir'/frame'math_format('%04.0f', level)'.png'
-    'printim 'file' x1200 y900 white'
+    'printim 'file' x'w' y'h' white'
     say 'MORVASK-PLOT FRAME 'level' 'file
-    t = t + 1
+    t = t + every
   endwhile
-  say 'MORVASK-PLOT DONE 'n
-  'quit'
+return
+
+* Labels of the latitude circles every 20 degrees, which GrADS leaves
+* unlabelled on a polar map, along the middle meridian of the grid, each on
+* a white patch so that it reads over the shading.
+function latlabels(lon1, lon2, lat1, lat2)
+  lon = (lon1 + lon2) / 2
+  'set string 1 c 3'
+  'set strsiz 0.1'
+  lat = 20 * (math_int(lat1 / 20) + 1)
+  if (lat1 <= 0); lat = 20; endif
+  while (lat < lat2 & lat < 90)
+    'q w2xy 'lon' 'lat
+    x = subwrd(result, 3)
+    y = subwrd(result, 6)
+    'set line 0'
+    'draw recf '%(x - 0.18)' '%(y - 0.08)' '%(x + 0.18)' '%(y + 0.08)
+    'draw string 'x' 'y' 'lat'N'
+    lat = lat + 20
+  endwhile
+return
 
 * The value of a 'd' of a single point.
 function value(res)

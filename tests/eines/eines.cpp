@@ -1,6 +1,7 @@
 #include "eines/eines.h"
 
 #include <cmath>
+#include <regex>
 #include <sstream>
 
 #include "ajuda.h"
@@ -54,4 +55,51 @@ std::vector<std::string> sondagrads(const std::string& dir, const std::string& p
     while (std::getline(s, l))
         if (l.rfind("SONDA ", 0) == 0) linies.push_back(l);
     return linies;
+}
+
+std::string executaambrun(const std::string& run) {
+    std::string dir = directoritemporal();
+    escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    executamorvask(dir, "2\n3\n1\ns\nn\n");
+    if (!run.empty()) escriurefitxer(dir + "/morvask.run", run);
+    return dir;
+}
+
+std::vector<CasTemps> casostemps() {
+    auto run = [](const std::string& dt, const std::string& mes) {
+        return "# morvask: settings and outcome of this run\ndtmin = " + dt +
+               "\nnintervals = 3\nnf = 1\nbihemis = 0\nfiltrar = 1\ncanvisigne = 0\nequador = 0\ncols = 73\n"
+               "lon1 = -90\ndlon = 2.5\nfiles = 37\nlat1 = 0\ndlat = 2.5\n" +
+               mes;
+    };
+    const std::string complet = "registres = 3\nescombrades = 812 790 770\nfinal = complet\n";
+    return {
+        // An older run: the flag and the descriptor's own start.
+        {"", "--dt 30", "TDEF 3 LINEAR 12Z12mar2001 30mn", "minutes since 2001-03-12 12:00:00", {0, 30, 60}, {}},
+        {"", "", "TDEF 3 LINEAR 12Z12mar2001 15mn", "minutes since 2001-03-12 12:00:00", {0, 15, 30}, {}},
+        {run("30", "inici = 2020-06-13T12:00Z\n" + complet), "", "TDEF 3 LINEAR 12:00Z13jun2020 30mn",
+         "minutes since 2020-06-13 12:00:00", {0, 30, 60}, {}},
+        // The run knows its time step better than the one who types.
+        {run("30", complet), "--dt 45", "TDEF 3 LINEAR 12Z12mar2001 30mn", "minutes since 2001-03-12 12:00:00",
+         {0, 30, 60}, {"--dt 45 disagrees with the time step of the run, 30 minutes (morvask.run); using 30"}},
+        {run("30", "inici = 2020-06-13T12:00Z\n" + complet), "--start 1999-12-31T23:45Z",
+         "TDEF 3 LINEAR 23:45Z31dec1999 30mn", "minutes since 1999-12-31 23:45:00", {0, 30, 60}, {}},
+        {run("30", "registres = 3\nfinal = noconvergeix\n"), "", "TDEF 3 LINEAR 12Z12mar2001 30mn",
+         "minutes since 2001-03-12 12:00:00", {0, 30, 60}, {"the run did not finish (final = noconvergeix)"}},
+        // Written at the start and never again: the run was killed.
+        {run("30", "registres = 0\nfinal = encurs\n"), "", "TDEF 3 LINEAR 12Z12mar2001 30mn",
+         "minutes since 2001-03-12 12:00:00", {0, 30, 60},
+         {"morvask.run counts 0 records, morvask.dat holds 3",
+          "the run has not finished (final = encurs): still going, or stopped without a word"}},
+        // A run file of another grid.
+        {std::regex_replace(run("60", complet), std::regex("cols = 73"), "cols = 72"), "",
+         "TDEF 3 LINEAR 12Z12mar2001 60mn", "minutes since 2001-03-12 12:00:00", {0, 60, 120},
+         {"morvask.run describes a grid of 37 x 72, morvask.ctl one of 37 x 73: are they of the same run?"}},
+    };
+}
+
+std::string avisosde(const std::string& eina, const std::vector<std::string>& avisos) {
+    std::string s;
+    for (const std::string& a : avisos) s += eina + ": warning: " + a + "\n";
+    return s;
 }

@@ -49,3 +49,21 @@ int executamorvask(const std::string& dir, const std::string& respostes);
 // morvask.ctl beside it: prints and returns the SONDA marker lines of
 // tests/eines/sonda.gs for the given "T LON LAT" triples.
 std::vector<std::string> sondagrads(const std::string& dir, const std::string& punts);
+
+// A run of 3 records of the example at 30 minutes, with the given
+// morvask.run beside it (none when empty); returns its directory.
+std::string executaambrun(const std::string& run);
+
+// The time axis that morvask-plot and morvask-netcdf take from a run:
+// morvask.run (none when empty), the flags, and what they must make of it.
+struct CasTemps {
+    std::string run, arguments;
+    std::string tdef;        // TDEF line of morvask-temps.ctl
+    std::string unitats;     // time units of the NetCDF file
+    std::vector<double> temps;
+    std::vector<std::string> avisos;  // the warnings both tools give, after "TOOL: warning: "
+};
+std::vector<CasTemps> casostemps();
+
+// The warnings as `eina` prints them, one line each.
+std::string avisosde(const std::string& eina, const std::vector<std::string>& avisos);

@@ -107,4 +107,61 @@ TEST(Grads, MostraCadaNivellDeTempsAlSeuLloc) {
     EXPECT_EQ(l[4 + esperats.size()], valor(6, 0, 0, "IOERROR"));
 }
 
+// The descriptor that morvask-plot writes beside the run's: as many times
+// as records, also past the 900 of the run's descriptor, from the recorded
+// start and one time step apart, each time with its own record.
+TEST(Grads, DescriptorAmbElTempsReal) {
+    NECESSITA("grads", "grads");
+    std::string dir = directoritemporal(), errors;
+    escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    ASSERT_EQ(executamorvask(dir, "2\n905\ns\n1\ns\nn\n"), 0);  // 30 minutes
+    escriurefitxer(dir + "/morvask.run", "dtmin = 30\ninici = 2020-06-13T12:00Z\nregistres = 905\nfinal = complet\n");
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor", "", nullptr, &errors), 0) << errors;
+    escriurefitxer(dir + "/temps.gs",
+                   "function main(args)\n"
+                   "  'open morvask-temps.ctl'\n"
+                   "  'q file'\n"
+                   "  l = sublin(result, 5)\n"
+                   "  say 'TEMPS FILE 'subwrd(l, 12)\n"
+                   "  t = 1\n"
+                   "  while (t <= 905)\n"
+                   "    'set t 't\n"
+                   "    'q time'\n"
+                   "    say 'TEMPS TIME 't' 'subwrd(result, 3)\n"
+                   "    'set lon -10'\n"
+                   "    'set lat 40'\n"
+                   "    'd z'\n"
+                   "    l = sublin(result, 1)\n"
+                   "    say 'TEMPS VAL 't' 'subwrd(l, 4)\n"
+                   "    if (t = 2); t = 904; else; t = t + 1; endif\n"
+                   "  endwhile\n"
+                   "  'quit'\n");
+    std::string sortida;
+    executar(dir, "grads -blxc 'run temps.gs'", "", &sortida, nullptr);
+    std::vector<std::string> l;
+    std::istringstream s(sortida);
+    for (std::string linia; std::getline(s, linia);)
+        if (linia.rfind("TEMPS ", 0) == 0) l.push_back(linia);
+    std::vector<float> dades = floatsde(llegirfitxer(dir + "/morvask.dat"));
+    ASSERT_EQ(dades.size(), 905u * 37 * 73);
+    auto valor = [&](int t) {  // -10E 40N: row 17, column 33
+        std::ostringstream v;
+        v << dades[(t - 1) * 37 * 73 + 16 * 73 + 32];
+        return v.str();
+    };
+    // (GrADS scripts take no call inside a call's arguments.)
+    // 904 steps of 30 minutes after 12Z on 13 June: 18 days and 20 hours.
+    std::vector<std::string> esperat = {"TEMPS FILE 905",
+                                        "TEMPS TIME 1 12Z13JUN2020",
+                                        "TEMPS VAL 1 " + valor(1),
+                                        "TEMPS TIME 2 12:30Z13JUN2020",
+                                        "TEMPS VAL 2 " + valor(2),
+                                        "TEMPS TIME 904 07:30Z02JUL2020",
+                                        "TEMPS VAL 904 " + valor(904),
+                                        "TEMPS TIME 905 08Z02JUL2020",
+                                        "TEMPS VAL 905 " + valor(905)};
+    EXPECT_EQ(l, esperat) << sortida;
+    EXPECT_NE(valor(905), valor(1));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // morvask-import on small NetCDF files that the test writes with ncgen.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -10,7 +13,12 @@
 
 namespace {
 
-const double DECIMA = 0.051;  // morvask.txt holds tenths of a metre
+const double DECIMA = 0.051;
+
+bool existeix(const std::string& cami) {
+    struct stat e;
+    return stat(cami.c_str(), &e) == 0;
+}  // morvask.txt holds tenths of a metre
 
 std::string llista(const std::vector<double>& v) {
     std::ostringstream s;
@@ -33,17 +41,24 @@ struct Fitxer {
     std::vector<double> lats, lons;
     int temps = 1;
     std::string tipus = "float", atributs = "z:units = \"m\" ;";
+    std::string atributstemps = "time:units = \"hours since 2000-01-01\" ;";
+    std::vector<double> temps_ = rang(0, 6, 3);
+    bool ambtemps = true;
     std::function<double(int, double, double)> valor = altura;
     Fitxer(std::vector<double> la, std::vector<double> lo, int t = 1) : lats(la), lons(lo), temps(t) {}
     std::string cdl() const {
         std::ostringstream s;
         s.precision(12);
-        s << "netcdf f {\ndimensions:\n time = " << temps << " ;\n lat = " << lats.size()
-          << " ;\n lon = " << lons.size() << " ;\nvariables:\n double time(time) ;\n"
-          << "  time:units = \"hours since 2000-01-01\" ;\n double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
-          << " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n " << tipus << " z(time, lat, lon) ;\n  "
-          << atributs << "\ndata:\n time = " << llista(rang(0, 6, temps)) << " ;\n lat = " << llista(lats)
-          << " ;\n lon = " << llista(lons) << " ;\n z = ";
+        std::vector<double> t(temps_.begin(), temps_.begin() + std::min<size_t>(temps, temps_.size()));
+        for (int k = t.size(); k < temps; k++) t.push_back(6 * k);
+        s << "netcdf f {\ndimensions:\n" << (ambtemps ? " time = " + std::to_string(temps) + " ;\n" : "")
+          << " lat = " << lats.size() << " ;\n lon = " << lons.size() << " ;\nvariables:\n"
+          << (ambtemps ? " double time(time) ;\n  " + atributstemps + "\n" : "")
+          << " double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
+          << " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n " << tipus
+          << (ambtemps ? " z(time, lat, lon) ;\n  " : " z(lat, lon) ;\n  ") << atributs << "\ndata:\n";
+        if (ambtemps) s << " time = " << llista(t) << " ;\n";
+        s << " lat = " << llista(lats) << " ;\n lon = " << llista(lons) << " ;\n z = ";
         std::vector<double> z;
         for (int t = 0; t < temps; t++)
             for (double la : lats)
@@ -55,17 +70,18 @@ struct Fitxer {
 
 struct Resultat {
     int estat;
-    std::string sortida, errors;
+    std::string sortida, errors, inici;
     Malla malla;
 };
 
-Resultat importa(const std::string& cdl, const std::string& arguments) {
-    std::string dir = directoritemporal();
+Resultat importa(const std::string& cdl, const std::string& arguments, std::string dir = "") {
+    if (dir.empty()) dir = directoritemporal();
     escriurefitxer(dir + "/f.cdl", cdl);
     Resultat r;
     EXPECT_EQ(executar(dir, "ncgen -o f.nc f.cdl", "", nullptr, &r.errors), 0) << r.errors;
     r.estat = executar(dir, MORVASK_IMPORT_BIN " " + arguments + " f.nc", "", &r.sortida, &r.errors);
     r.malla = llegirmalla(llegirfitxer(dir + "/morvask.txt"));
+    r.inici = llegirfitxer(dir + "/morvask.inici");
     return r;
 }
 
@@ -85,6 +101,63 @@ TEST(Import, LatitudsDeNordASudIUnTempsTriat) {
     for (int i = 1; i <= 5; i++)
         for (int j = 1; j <= 5; j++)
             EXPECT_NEAR(m.at(i, j), altura(2, 20 + 10 * (i - 1), 10 * (j - 1)), DECIMA) << i << " " << j;
+}
+
+// The time of the analysis, for the run to record; one the tool cannot
+// place on the calendar leaves no file and a warning.
+TEST(Import, LHoraDeLAnalisi) {
+    NECESSITA_IMPORT();
+    const std::string juny = "inici = 2020-06-13T12:00Z\n";
+    struct {
+        std::string atributs;
+        double valor;
+        std::string inici, avis;
+    } casos[] = {
+        {"time:units = \"hours since 1900-01-01 00:00:00.0\" ; time:calendar = \"gregorian\" ;", 1055844, juny, ""},
+        {"time:units = \"seconds since 1970-01-01T00:00:00Z\" ;", 1592049600, juny, ""},
+        {"time:units = \"days since 2020-06-01 06:00\" ; time:calendar = \"proleptic_gregorian\" ;", 12.25, juny, ""},
+        {"time:units = \"minutes since 2020-02-28 23:30:00 UTC\" ;", 60, "inici = 2020-02-29T00:30Z\n", ""},
+        {"time:units = \"hours since 2020-06-13 12:00\" ;", -36.5, "inici = 2020-06-11T23:30Z\n", ""},
+        {"time:units = \"hours since 2000-01-01\" ; time:calendar = \"360_day\" ;", 12, "",
+         "unknown (its calendar is '360_day')"},
+        {"time:units = \"months since 2020-01-01\" ;", 5, "",
+         "unknown (its units are 'months since 2020-01-01', not seconds, minutes, hours or days)"},
+        {"time:units = \"hours since 2020-06-13 12:00 +02:00\" ;", 0, "", "in a time zone other than UTC"},
+        {"time:long_name = \"time\" ;", 0, "", "unknown (its units are '', not UNIT since DATE)"},
+    };
+    for (auto& c : casos) {
+        Fitxer f(rang(20, 10, 3), rang(0, 10, 3), 2);
+        f.atributstemps = c.atributs;
+        f.temps_ = {0, c.valor};
+        Resultat r = importa(f.cdl(), "--time 1");
+        ASSERT_EQ(r.estat, 0) << c.atributs << ": " << r.errors;
+        EXPECT_EQ(r.inici, c.inici) << c.atributs;
+        if (c.avis.empty()) {
+            EXPECT_EQ(r.errors, "") << c.atributs;
+            EXPECT_NE(r.sortida.find("morvask.inici: analysis of " + c.inici.substr(8, 17)), std::string::npos)
+                << r.sortida;
+        } else {
+            EXPECT_NE(r.errors.find("morvask-import: warning: the time of the analysis is "),
+                      std::string::npos) << r.errors;
+            EXPECT_NE(r.errors.find(c.avis), std::string::npos) << c.atributs << ": " << r.errors;
+        }
+    }
+    // A field without a time axis; an earlier import's time must not stay
+    // beside it, and the file goes beside the -o output.
+    Fitxer sense(rang(20, 10, 3), rang(0, 10, 3));
+    sense.ambtemps = false;
+    std::string dir = directoritemporal();
+    mkdir((dir + "/cas").c_str(), 0755);
+    escriurefitxer(dir + "/cas/morvask.inici", juny);
+    Resultat r = importa(sense.cdl(), "-o cas/morvask.txt", dir);
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    EXPECT_FALSE(existeix(dir + "/cas/morvask.inici"));
+    EXPECT_NE(r.errors.find("unknown (it has no time dimension), so cas/morvask.inici is not written"),
+              std::string::npos) << r.errors;
+    Fitxer amb(rang(20, 10, 3), rang(0, 10, 3), 3);
+    r = importa(amb.cdl(), "--time 2 -o cas/morvask.txt", dir);
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    EXPECT_EQ(llegirfitxer(dir + "/cas/morvask.inici"), "inici = 2000-01-01T12:00Z\n");
 }
 
 TEST(Import, GeopotencialIValorsEmpaquetats) {

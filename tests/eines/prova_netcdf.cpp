@@ -1,6 +1,8 @@
 // morvask-netcdf: the file read back with the NetCDF utilities.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "ajuda.h"
@@ -36,7 +38,8 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
     ASSERT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);  // 30 minutes, 3 levels
     std::string sortida;
     ASSERT_EQ(executar(dir, MORVASK_NETCDF_BIN " --dt 30 z.nc", "", &sortida, nullptr), 0);
-    EXPECT_EQ(sortida, "z.nc: 3 time levels of 37 x 73, every 30 minutes\n");
+    EXPECT_EQ(sortida,
+              "z.nc: 3 time levels of 37 x 73, every 30 minutes from 2001-03-12T12:00Z (the descriptor's start)\n");
 
     std::string capcalera;
     ASSERT_EQ(executar(dir, "ncdump -h z.nc", "", &capcalera, nullptr), 0);
@@ -69,6 +72,31 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
               std::vector<double>(dades.begin() + 37 * 73, dades.end()));
 }
 
+// The time axis from morvask.run and the flags, and beside the run's
+// descriptor the one with the real time axis, the same as morvask-plot's.
+TEST(NetCDF, ElTempsDeLaRun) {
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    NECESSITA("ncdump", "netcdf-bin");
+    for (const CasTemps& c : casostemps()) {
+        std::string dir = executaambrun(c.run), errors, capcalera, format, delplot;
+        ASSERT_EQ(executar(dir, MORVASK_NETCDF_BIN " " + c.arguments + " z.nc", "", nullptr, &errors), 0) << errors;
+        EXPECT_EQ(errors, avisosde("morvask-netcdf", c.avisos)) << c.run << c.arguments;
+        ASSERT_EQ(executar(dir, "ncdump -h z.nc", "", &capcalera, nullptr), 0);
+        EXPECT_NE(capcalera.find("time:units = \"" + c.unitats + "\" ;"), std::string::npos) << capcalera;
+        EXPECT_EQ(valors(dir, "z.nc", "time"), c.temps) << c.run << c.arguments;
+        // The classic format, which xarray reads without HDF5.
+        ASSERT_EQ(executar(dir, "ncdump -k z.nc", "", &format, nullptr), 0);
+        EXPECT_EQ(format, "64-bit offset\n");
+        std::string temps = llegirfitxer(dir + "/morvask-temps.ctl");
+        EXPECT_NE(temps.find("\n" + c.tdef + "\n"), std::string::npos) << c.arguments << "\n" << temps;
+        EXPECT_EQ(temps.find('\r'), std::string::npos);
+        std::remove((dir + "/morvask-temps.ctl").c_str());
+        ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor " + c.arguments, "", nullptr, &delplot), 0) << delplot;
+        EXPECT_EQ(llegirfitxer(dir + "/morvask-temps.ctl"), temps) << c.run << c.arguments;
+        EXPECT_EQ(delplot, avisosde("morvask-plot", c.avisos)) << c.run << c.arguments;
+    }
+}
+
 TEST(NetCDF, ErrorsClars) {
     NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
     std::string dir = directoritemporal();
@@ -77,13 +105,20 @@ TEST(NetCDF, ErrorsClars) {
     escriurefitxer(dir + "/curt.dat", llegirfitxer(dir + "/morvask.dat").substr(0, 4 * 37 * 73 + 4));
     escriurefitxer(dir + "/buit.dat", "");
     escriurefitxer(dir + "/res.ctl", "DSET ^morvask.dat\nTITLE no grid here\n");
+    mkdir((dir + "/sensepas").c_str(), 0755);
+    escriurefitxer(dir + "/sensepas/morvask.dat", llegirfitxer(dir + "/morvask.dat"));
+    escriurefitxer(dir + "/sensepas/morvask.run", "# no time step\nfinal = complet\n");
     struct {
         std::string arguments, missatge;
     } casos[] = {
         {"", "no output file given"},
         {"a.nc b.nc", "only one output file"},
-        {"--dt 0 a.nc", "--dt needs a positive number of minutes, not '0'"},
-        {"--dt a.nc", "--dt needs a positive number of minutes, not 'a.nc'"},
+        {"--dt 0 a.nc", "--dt needs a positive whole number of minutes, not '0'"},
+        {"--dt 7.5 a.nc", "--dt needs a positive whole number of minutes, not '7.5'"},
+        {"--dt a.nc", "--dt needs a positive whole number of minutes, not 'a.nc'"},
+        {"--start 2020-06-13T12:00 a.nc", "--start needs YYYY-MM-DDTHH:MMZ"},
+        {"--start 2020-13-13T12:00Z a.nc", "--start needs YYYY-MM-DDTHH:MMZ"},
+        {"--dat sensepas/morvask.dat a.nc", "sensepas/morvask.run gives no time step (dtmin = nothing)"},
         {"--bogus a.nc", "unknown or incomplete option '--bogus'"},
         {"--ctl absent.ctl a.nc", "cannot open descriptor absent.ctl"},
         {"--ctl res.ctl a.nc", "res.ctl has no XDEF and YDEF lines"},

@@ -21,6 +21,44 @@ std::pair<int, int> midapng(const std::string& cami) {
 
 bool existeix(const std::string& cami) { return !llegirfitxer(cami).empty(); }
 
+// Mean brightness (0 black, 1 white) and number of colours of a part of
+// an image, WxH+X+Y; frame N of an animation with "[N]".
+std::pair<double, int> zona(const std::string& dir, const std::string& imatge, const std::string& retall) {
+    std::string estat;
+    executar(dir, "convert '" + imatge + "' -crop " + retall + " -format '%[fx:mean] %k' info:", "", &estat, nullptr);
+    std::istringstream s(estat);
+    std::pair<double, int> r{2, 0};
+    s >> r.first >> r.second;
+    return r;
+}
+
+// Frames of a GIF and the size of each, walking its blocks as a reader
+// would.
+std::vector<std::pair<int, int>> fotogramesgif(const std::string& cami) {
+    std::string b = llegirfitxer(cami);
+    std::vector<std::pair<int, int>> f;
+    auto u = [&](size_t k) { return static_cast<unsigned char>(b[k]); };
+    if (b.size() < 13 || b.compare(0, 6, "GIF89a") != 0) return f;
+    size_t p = 13 + ((u(10) & 0x80) ? 3 * (2 << (u(10) & 7)) : 0);
+    auto subblocs = [&](size_t q) {
+        while (q < b.size() && u(q)) q += u(q) + 1;
+        return q + 1;
+    };
+    while (p < b.size() && u(p) != 0x3b) {
+        if (u(p) == 0x21) {
+            p = subblocs(p + 2);
+        } else if (u(p) == 0x2c && p + 10 < b.size()) {
+            f.push_back({u(p + 5) | (u(p + 6) << 8), u(p + 7) | (u(p + 8) << 8)});
+            p += 10 + ((u(p + 9) & 0x80) ? 3 * (2 << (u(p + 9) & 7)) : 0);
+            p = subblocs(p + 1);  // past the LZW code size
+        } else {
+            return {};
+        }
+    }
+    if (p + 1 != b.size()) return {};  // the end byte, and nothing after it
+    return f;
+}
+
 std::string executaexample(int nivells) {
     std::string dir = directoritemporal();
     escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
@@ -42,6 +80,14 @@ TEST(Plot, UnMapaPerRegistreINoMes) {
     std::vector<std::string> pngs;
     for (int t = 0; t < 3; t++) pngs.push_back(dir + "/mapes/frame000" + std::to_string(t) + ".png");
     pngs.push_back(dir + "/polar/frame0002.png");
+    // The example grid spans 90W to 90E: the polar map is shaded on both
+    // sides of its middle meridian (0E, straight down from the pole), at
+    // 45W and 45E, 30N.
+    for (const char* retall : {"100x100+342+328", "100x100+758+328"}) {
+        auto z = zona(dir, dir + "/polar/frame0002.png", retall);
+        EXPECT_LT(z.first, 0.75) << retall;
+        EXPECT_GT(z.first, 0.1) << retall;
+    }
     for (const std::string& png : pngs) {
         EXPECT_EQ(midapng(png), std::make_pair(1200, 900)) << png;
         // The middle of the map is shaded, not white paper.
@@ -59,6 +105,50 @@ TEST(Plot, UnMapaPerRegistreINoMes) {
     std::string fotogrames;
     ASSERT_EQ(executar(dir, "identify -format '%n ' mapes/morvask.gif", "", &fotogrames, nullptr), 0);
     EXPECT_EQ(std::stoi(fotogrames), 3);
+
+    // Without --out, each projection has its folder.
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --dt 30 --proj nps --size 400x300", "", nullptr, nullptr), 0);
+    EXPECT_EQ(midapng(dir + "/plots/nps/frame0002.png"), std::make_pair(400, 300));
+    EXPECT_EQ(fotogramesgif(dir + "/plots/nps/morvask.gif"), (std::vector<std::pair<int, int>>(3, {200, 150})));
+    EXPECT_FALSE(existeix(dir + "/plots/latlon/frame0000.png"));
+
+    // An animation that fails leaves none behind, and says so.
+    std::string fals = directoritemporal(), errors;
+    escriurefitxer(fals + "/convert",
+                   "#!/bin/sh\ncase \"$*\" in *frame0001.png*) exit 1 ;; esac\nexec /usr/bin/convert \"$@\"\n");
+    executar(fals, "chmod +x convert", "", nullptr, nullptr);
+    EXPECT_EQ(executar(dir, "PATH=" + fals + ":$PATH " MORVASK_PLOT_BIN " --dt 30 --proj nps --size 400x300", "",
+                       nullptr, &errors), 1);
+    EXPECT_NE(errors.find("morvask-plot: could not make the animation"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(existeix(dir + "/plots/nps/morvask.gif"));
+    EXPECT_TRUE(existeix(dir + "/plots/nps/frame0002.png"));
+}
+
+// A run longer than the 900 times of the run's descriptor: every map is
+// drawn from its own record, and the animation holds them all.
+TEST(Plot, MilNivellsDibuixatsIAnimats) {
+    NECESSITA("grads", "grads");
+    NECESSITA("convert", "imagemagick");
+    std::string dir = directoritemporal(), sortida;
+    escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    ASSERT_EQ(executamorvask(dir, "1\n1000\ns\n1\ns\nn\n"), 0);
+    escriurefitxer(dir + "/morvask.run", "dtmin = 15\ninici = 2020-06-13T12:00Z\nregistres = 1000\nfinal = complet\n");
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --size 400x300", "", &sortida, nullptr), 0);
+    EXPECT_NE(sortida.find("1000 maps in ./plots/latlon (frame0000.png to frame0999.png)"), std::string::npos)
+        << sortida;
+    for (const char* f : {"frame0000.png", "frame0900.png", "frame0999.png"}) {
+        std::string png = dir + "/plots/latlon/" + f;
+        EXPECT_EQ(midapng(png), std::make_pair(400, 300)) << f;
+        auto z = zona(dir, png, "200x100+100+100");
+        EXPECT_LT(z.first, 0.85) << f;
+        EXPECT_GE(z.second, 8) << f;
+    }
+    std::vector<std::pair<int, int>> f = fotogramesgif(dir + "/plots/latlon/morvask.gif");
+    EXPECT_EQ(f, (std::vector<std::pair<int, int>>(1000, {200, 150})));
+    // ImageMagick decodes the last frame of the joined file.
+    auto z = zona(dir, "plots/latlon/morvask.gif[999]", "100x50+50+50");
+    EXPECT_LT(z.first, 0.85);
 }
 
 TEST(Plot, ErrorsClars) {
@@ -66,6 +156,14 @@ TEST(Plot, ErrorsClars) {
     std::string truncat = directoritemporal();
     escriurefitxer(truncat + "/morvask.ctl", llegirfitxer(dir + "/morvask.ctl"));
     escriurefitxer(truncat + "/morvask.dat", llegirfitxer(dir + "/morvask.dat").substr(0, 1000));
+    std::string sensepas = directoritemporal(), sud = directoritemporal();
+    escriurefitxer(sensepas + "/morvask.ctl", llegirfitxer(dir + "/morvask.ctl"));
+    escriurefitxer(sensepas + "/morvask.dat", llegirfitxer(dir + "/morvask.dat"));
+    escriurefitxer(sensepas + "/morvask.run", "# no time step\nfinal = complet\n");
+    std::string ctl = llegirfitxer(dir + "/morvask.ctl");
+    ctl.replace(ctl.find("YDEF 37 LINEAR 0.0"), 18, "YDEF 37 LINEAR -95.");
+    escriurefitxer(sud + "/morvask.ctl", ctl);
+    escriurefitxer(sud + "/morvask.dat", llegirfitxer(dir + "/morvask.dat"));
     std::string buit = directoritemporal();
     escriurefitxer(buit + "/morvask.ctl", llegirfitxer(dir + "/morvask.ctl"));
     struct {
@@ -74,7 +172,13 @@ TEST(Plot, ErrorsClars) {
         {"--dir " + buit, "no morvask.dat in"},
         {"--dir " + truncat, "not a whole number of 37 x 73 records"},
         {"--dir /nonexistent", "no morvask.ctl in /nonexistent"},
-        {"--dt quinze", "--dt needs a positive number"},
+        {"--dt quinze", "--dt needs a positive whole number of minutes, not 'quinze'"},
+        {"--dt 7.5", "--dt needs a positive whole number of minutes, not '7.5'"},
+        {"--start 2020-06-13", "--start needs YYYY-MM-DDTHH:MMZ"},
+        {"--size 100x80", "--size needs WIDTHxHEIGHT in pixels, at least 200x150, not '100x80'"},
+        {"--jobs 0", "--jobs needs a positive whole number, not '0'"},
+        {"--dir " + sensepas, "morvask.run gives no time step (dtmin = nothing)"},
+        {"--dir " + sud + " --proj nps", "--proj nps draws the Northern Hemisphere, and this grid lies south"},
         {"--dt", "--dt needs a value"},
         {"--colour", "unknown argument '--colour'"},
         {"--proj mercator", "--proj is latlon or nps, not 'mercator'"},
