@@ -61,7 +61,11 @@ std::string executaambrun(const std::string& run) {
     std::string dir = directoritemporal();
     escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
     executamorvask(dir, "2\n3\n1\ns\nn\n");
-    if (!run.empty()) escriurefitxer(dir + "/morvask.run", run);
+    // An empty text stands for a run of a version that wrote no morvask.run.
+    if (run.empty())
+        std::remove((dir + "/morvask.run").c_str());
+    else
+        escriurefitxer(dir + "/morvask.run", run);
     return dir;
 }
 

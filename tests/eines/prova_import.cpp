@@ -60,9 +60,9 @@ struct Fitxer {
         if (ambtemps) s << " time = " << llista(t) << " ;\n";
         s << " lat = " << llista(lats) << " ;\n lon = " << llista(lons) << " ;\n z = ";
         std::vector<double> z;
-        for (int t = 0; t < temps; t++)
+        for (int k = 0; k < temps; k++)
             for (double la : lats)
-                for (double lo : lons) z.push_back(valor(t, la, lo));
+                for (double lo : lons) z.push_back(valor(k, la, lo));
         s << llista(z) << " ;\n}\n";
         return s.str();
     }
