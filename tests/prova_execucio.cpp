@@ -187,3 +187,38 @@ TEST(Execucio, EntradaAcabadaAlDialeg) {
         EXPECT_EQ(e.descriptor, ctl) << "the descriptor is patched only when the run starts";
     }
 }
+
+TEST(Execucio, LaRunEsDescriuAMateixa) {
+    // morvask.run, whole, after a full run of both hemispheres with every
+    // option and an analysis time; after a solve that does not converge;
+    // and without an analysis time that can be read.
+    std::string dir = preparar(entrada(12, 14, -10.0f, 2.5f).c_str(), exemple("morvask.ctl").c_str());
+    escriurefitxer(dir + "/morvask.inici", "inici = 2020-06-13T12:00Z\n");
+    Execucio e = executaprograma(dir, "2\n4\n4\nn\ns\ns\ns\n");
+    ASSERT_EQ(e.estat, 0) << e.errors;
+    std::vector<std::string> escombrades;
+    for (size_t p = 0; (p = e.sortida.find("Comptador=", p)) != std::string::npos; p += 10)
+        escombrades.push_back(e.sortida.substr(p + 10, e.sortida.find('\n', p) - p - 10));
+    ASSERT_EQ(escombrades.size(), 3u);
+    EXPECT_EQ(llegirfitxer(dir + "/morvask.run"),
+              "# morvask: settings and outcome of this run\n"
+              "dtmin = 30\nnintervals = 4\nnf = 2\nbihemis = 1\nfiltrar = 1\ncanvisigne = 1\nequador = 1\n"
+              "cols = 14\nlon1 = -30\ndlon = 2.5\nfiles = 12\nlat1 = -10\ndlat = 2.5\n"
+              "inici = 2020-06-13T12:00Z\nregistres = 4\nescombrades = " +
+                  escombrades[0] + " " + escombrades[1] + " " + escombrades[2] + "\nfinal = complet\n");
+
+    std::ostringstream s;
+    s << "20\n0\n5\n15\n20\n0.02\n";
+    for (int i = 0; i < 15; i++)
+        for (int j = 0; j < 20; j++) s << ((i + j) % 2 ? 6000 : 5000) << "\n";
+    dir = preparar(s.str().c_str(), exemple("morvask.ctl").c_str());
+    escriurefitxer(dir + "/morvask.inici", "13 June 2020\n");
+    e = executaprograma(dir, "3\n5\n1\ns\ns\n");
+    EXPECT_EQ(e.estat, 2);
+    EXPECT_NE(e.errors.find("morvask.inici no diu l'hora de l'analisi"), std::string::npos) << e.errors;
+    std::string run = llegirfitxer(dir + "/morvask.run");
+    EXPECT_EQ(run.find("inici"), std::string::npos);
+    EXPECT_NE(run.find("\ndtmin = 60\nnintervals = 5\nnf = 1\nbihemis = 0\nfiltrar = 0\n"), std::string::npos)
+        << run;
+    EXPECT_NE(run.find("\nregistres = 1\nescombrades = 20001\nfinal = noconvergeix\n"), std::string::npos) << run;
+}
