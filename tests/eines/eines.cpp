@@ -1,7 +1,6 @@
 #include "eines/eines.h"
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 
 #include "ajuda.h"
@@ -69,6 +68,17 @@ std::string executaambrun(const std::string& run) {
     return dir;
 }
 
+namespace {
+
+// `text` with `que` replaced by `per` (the first time).
+std::string substituit(std::string text, const std::string& que, const std::string& per) {
+    size_t p = text.find(que);
+    if (p != std::string::npos) text.replace(p, que.size(), per);
+    return text;
+}
+
+}  // namespace
+
 std::vector<CasTemps> casostemps() {
     auto run = [](const std::string& dt, const std::string& mes) {
         return "# morvask: settings and outcome of this run\ndtmin = " + dt +
@@ -96,7 +106,7 @@ std::vector<CasTemps> casostemps() {
          {"morvask.run counts 0 records, morvask.dat holds 3",
           "the run has not finished (final = encurs): still going, or stopped without a word"}},
         // A run file of another grid.
-        {std::regex_replace(run("60", complet), std::regex("cols = 73"), "cols = 72"), "",
+        {substituit(run("60", complet), "cols = 73", "cols = 72"), "",
          "TDEF 3 LINEAR 12Z12mar2001 60mn", "minutes since 2001-03-12 12:00:00", {0, 60, 120},
          {"morvask.run describes a grid of 37 x 72, morvask.ctl one of 37 x 73: are they of the same run?"}},
     };
