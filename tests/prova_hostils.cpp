@@ -358,7 +358,14 @@ TEST(Hostils, SortidaTancadaPelLector) {
     std::string ordre = std::string("bash -c '") + MORVASK_BIN + " | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
     EXPECT_EQ(executar(dir, ordre, "1\n100\n1\ns\nn\n", nullptr, &errors), 128 + SIGPIPE);
     EXPECT_NE(errors.find("aturat pel senyal 13 (SIGPIPE)"), std::string::npos) << errors;
-    EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size() % (12 * 14 * 4), 0u);
+    // The reader may go before the run starts (the dialogue writes first),
+    // and then nothing has changed; otherwise whole records stay.
+    std::string dades = llegirfitxer(dir + "/morvask.dat");
+    if (errors.find("abans de comencar") != std::string::npos) {
+        EXPECT_EQ(dades, ANTERIOR);
+    } else {
+        EXPECT_EQ(dades.size() % (12 * 14 * 4), 0u);
+    }
 }
 
 TEST(Hostils, DiscPleINomesDeLectura) {
