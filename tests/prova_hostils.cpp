@@ -463,7 +463,11 @@ TEST(Hostils, TerminalDeLEsperaFinal) {
             ASSERT_EQ(write(mestre, p[1], 2), 2);
         }
         ASSERT_TRUE(llegir("Prem una tecla")) << vist;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The wait has the terminal in raw mode once canonical input is off.
+        ASSERT_TRUE(esperar([&] {
+            termios ara;
+            return tcgetattr(esclau, &ara) == 0 && !(ara.c_lflag & ICANON);
+        }));
         if (senyal)
             kill(pid, SIGINT);
         else
