@@ -123,6 +123,7 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
         if (l.empty() || l[0] == '#') continue;
         size_t dospunts = l.find(':'), igual = l.find('=');
         std::string cap = paraules(l)[0];
+        if (cap.back() == ':') cap.pop_back();
         if (cap == "member" || cap == "defaults") {
             if (dospunts == std::string::npos) error("'" + cap + "' needs a colon before the settings");
             std::vector<std::string> p = paraules(l.substr(0, dospunts));

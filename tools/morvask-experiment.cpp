@@ -271,7 +271,14 @@ void prepara(Experiment e, const std::string& base, const std::string& dir, cons
     }
     creadirectori(dir);
     e.analisi.cami = portaentrada(e.analisi, base, dir, "analisi");
-    for (Verificacio& v : e.verificacions) v.entrada.cami = portaentrada(v.entrada, base, dir, "verificacio-" + std::to_string(v.hores) + "h");
+    Camp a = llegircamp(llegir(dir + "/" + e.analisi.cami), e.analisi.cami);
+    for (Verificacio& v : e.verificacions) {
+        v.entrada.cami = portaentrada(v.entrada, base, dir, "verificacio-" + std::to_string(v.hores) + "h");
+        Camp c = llegircamp(llegir(dir + "/" + v.entrada.cami), v.entrada.cami);
+        if (c.cols != a.cols || c.files != a.files || c.lon1 != a.lon1 || c.dlon != a.dlon || c.lat1 != a.lat1 ||
+            c.dlat != a.dlat)
+            error("the verifying analysis at " + std::to_string(v.hores) + "h is on another grid than the analysis");
+    }
     escriure(dir + "/experiment.txt", textexperiment(e));
     escriure(dir + "/experiment-original.txt", origen);
     creadirectori(dir + "/membres");
@@ -396,7 +403,7 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     if (existeix(md + "/morvask.dat")) r.dades = llegir(md + "/morvask.dat");
     size_t registre = static_cast<size_t>(a.files) * a.cols * 4;
     r.registres = static_cast<int>(r.dades.size() / registre);
-    if (!run.empty() && (run["cols"] != std::to_string(a.cols) || run["files"] != std::to_string(a.files)))
+    if (run.count("cols") && (run["cols"] != std::to_string(a.cols) || run["files"] != std::to_string(a.files)))
         error(md + "/morvask.run describes another grid than the analysis");
     if (r.final == "complet") r.estat = "complete";
     else if (r.final == "noconvergeix") r.estat = "did not converge";
