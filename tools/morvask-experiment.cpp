@@ -507,8 +507,11 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         while ((dalt - baix) / pas > 20) pas *= 2;
         nivells = static_cast<int>((dalt - baix) / pas);
     }
-    int ncol = camps.size() <= 1 ? 1 : camps.size() <= 4 ? 2 : 3;
     double lon2 = a.cols * a.dlon >= 360 - 1e-6 * a.dlon ? a.lon1 + 360 : a.lon1 + (a.cols - 1) * a.dlon;
+    // Wide, flat maps (a band all round the globe) fill the page better in
+    // fewer columns.
+    double aspecte = std::fabs(lon2 - a.lon1) / std::max(1e-6, std::fabs((a.files - 1) * static_cast<double>(a.dlat)));
+    int ncol = camps.size() <= 1 ? 1 : camps.size() <= 4 || aspecte > 2.5 ? 2 : 3;
     escriure(feina + "/panell.dat", dades);
     char ctl[512];
     std::snprintf(ctl, sizeof ctl,
