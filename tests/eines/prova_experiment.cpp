@@ -351,6 +351,36 @@ TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
     EXPECT_EQ(llegircsv(llegirfitxer(dir + "/e/scores.csv")).size(), 3u);
 }
 
+// A NetCDF analysis and verifying field go through morvask-import with the
+// options after them, and the analysis time reaches every member's run.
+TEST(Experiment, AnalisiNetCDF) {
+    NECESSITA("ncgen", "netcdf-bin");
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)");
+    std::string dir = directoritemporal(), errors, sortida, z;
+    for (int t = 0; t < 2; t++)
+        for (int i = 0; i < 6; i++)
+            for (int j = 0; j < 8; j++) z += (z.empty() ? "" : ", ") + std::to_string(5500 + 20 * i + 3 * j + 7 * t);
+    escriurefitxer(dir + "/f.cdl",
+                   "netcdf f {\ndimensions:\n time = 2 ;\n lat = 6 ;\n lon = 8 ;\nvariables:\n double time(time) ;\n"
+                   "  time:units = \"hours since 2000-01-01\" ;\n double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
+                   " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n float z(time, lat, lon) ;\ndata:\n"
+                   " time = 0, 6 ;\n lat = 30, 35, 40, 45, 50, 55 ;\n lon = 0, 5, 10, 15, 20, 25, 30, 35 ;\n z = " + z + " ;\n}\n");
+    ASSERT_EQ(executar(dir, "ncgen -o f.nc f.cdl", "", nullptr, &errors), 0) << errors;
+    escriurefitxer(dir + "/e.txt", "analysis = f.nc --units m\nverify 6h = f.nc --units m --time 1\n"
+                                   "member a: dt=60 levels=7\n");
+    ASSERT_EQ(executar(dir, EINA + " e.txt", "", &sortida, &errors), 0) << errors;
+    ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN + std::string(" --units m --time 1 -o directe.txt f.nc"), "", nullptr, &errors), 0)
+        << errors;
+    EXPECT_EQ(llegirfitxer(dir + "/e/entrades/verificacio-6h/morvask.txt"), llegirfitxer(dir + "/directe.txt"));
+    EXPECT_NE(llegirfitxer(dir + "/e/membres/a/morvask.run").find("inici = 2000-01-01T00:00Z\n"), std::string::npos);
+    EXPECT_EQ(llegircsv(llegirfitxer(dir + "/e/scores.csv")).count("a@6"), 1u);
+    // A verifying field of another time than the analysis plus its lead.
+    escriurefitxer(dir + "/e.txt", "analysis = f.nc --units m\nverify 12h = f.nc --units m --time 1\nmember a: levels=3\n");
+    ASSERT_EQ(executar(dir, EINA + " e.txt", "", &sortida, &errors), 0) << errors;
+    EXPECT_NE(errors.find("the verifying analysis at 12h is of 2000-01-01T06:00Z, the analysis + 12h is 2000-01-01T12:00Z"),
+              std::string::npos) << errors;
+}
+
 TEST(Experiment, Preconfigurats) {
     std::string dir = directoritemporal(), errors, sortida;
     escriurefitxer(dir + "/a.txt", entrada(9, 12, 20, 5));
