@@ -236,7 +236,6 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
     for (int i = 1; i <= ver.files; i++)
         for (int j = 1; j <= ver.cols; j++) ver.at(i, j) += 30 * std::sin(j / 5.0) * std::cos(i / 7.0) + 0.6;
     ver.at(20, 30) += 3000;
-    escriurefitxer(dir + "/dades/dia2.txt", "");
     executar(dir, "mkdir -p dades", "", nullptr, nullptr);
     escriurefitxer(dir + "/dades/dia2.txt", textde(ver));
     escriurefitxer(dir + "/dades/e.txt",
