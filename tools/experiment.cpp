@@ -112,7 +112,7 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
         return f;
     };
     auto hores = [&](const std::string& v, const char* que) {
-        long h;
+        long h = 0;
         if (v.size() < 2 || v.back() != 'h' || !enter(v.substr(0, v.size() - 1), &h) || h > 100000)
             error(std::string(que) + " needs a lead in whole hours, such as 24h, not '" + v + "'");
         return static_cast<int>(h);
