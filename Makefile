@@ -61,7 +61,7 @@ plot:
 
 netcdf: configure
 	@test -f $(RUN)/morvask.dat || { echo "make netcdf: no results in $(RUN); run 'make run' first" >&2; exit 1; }
-	@cmake --build $(BUILD) --target help | grep -q morvask-netcdf || \
+	@cmake --build $(BUILD) --target help | grep morvask-netcdf >/dev/null || \
 	    { echo "make netcdf: morvask-netcdf is not built without the NetCDF library; install libnetcdf-dev" >&2; exit 1; }
 	cmake --build $(BUILD) -j $(JOBS) --target morvask-netcdf
 	$(BUILD)/morvask-netcdf --ctl $(RUN)/morvask.ctl $(eines_opcions) $(RUN)/morvask.nc
