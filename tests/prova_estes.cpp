@@ -45,7 +45,7 @@ float float_de(uint32_t b) {
     std::memcpy(&f, &b, sizeof f);
     return f;
 }
-double double_de(uint64_t b) {
+[[maybe_unused]] double double_de(uint64_t b) {
     double f;
     std::memcpy(&f, &b, sizeof f);
     return f;
@@ -54,7 +54,7 @@ double double_de(uint64_t b) {
 // 2^k as an extended value, exactly (k within the normal range).
 estes potencia(int k) { return compondre(static_cast<uint16_t>(16383 + k), enter); }
 
-uint64_t nombre_env(const char* nom, uint64_t omissio) {
+[[maybe_unused]] uint64_t nombre_env(const char* nom, uint64_t omissio) {
     const char* v = std::getenv(nom);
     return v && *v ? std::strtoull(v, nullptr, 10) : omissio;
 }
