@@ -1,9 +1,8 @@
 #include "model/coriolis.h"
 
-#include <cmath>
-
 #include "model/estat.h"
 #include "base/precisio.h"
+#include "base/sinus.h"
 
 int filacoriolis(int row, int bihemis) {
     if (bihemis != 1 || equador != 1) return row;
@@ -23,7 +22,8 @@ float coriolis(int row, float dlat, float lat1, int bihemis) {
     int r = filacoriolis(row, bihemis);
     float angle = to_float((((wide(lat1) - wide(dlat)) + wide(r) * wide(dlat)) * wide(pi)) /
                            wide(cent80));
-    double s = std::sin(static_cast<double>(angle));
+    // The same sine on every machine (the x86-64 C library's values).
+    double s = sinus(angle);
     float t = to_float(((wide(quatre) * wide(s)) * wide(pi)) / wide(vuit64));
     return to_float((wide(nf) * wide(t)) / wide(cent));
 }
