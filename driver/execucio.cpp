@@ -104,6 +104,9 @@ int executa() {
     if (!iniciar(entrada, conf, buf.data(), missatge, sizeof missatge)) return error(missatge);
     std::string plantilla;
     if (!llegirtot(descriptor, plantilla)) return errorfitxer("no es pot llegir el fitxer morvask.ctl", errno);
+    // The template is in memory; the file is replaced whole when the run
+    // starts, which Windows refuses for a file that is still open.
+    std::fclose(descriptor);
     if (iniciquartalinia(plantilla) < 0)
         return error("morvask.ctl te menys de quatre linies acabades en salt de linia; "
                      "no s'ha modificat");
@@ -166,7 +169,6 @@ int executa() {
             seccio(false);
             std::fclose(entrada);
             std::fclose(dades);
-            std::fflush(descriptor);
             bool escrita = sortidaescrita();
             pausa();
             return escrita ? 2 : errorsortida();
@@ -180,7 +182,6 @@ int executa() {
     seccio(false);
     std::fclose(entrada);
     std::fclose(dades);  // every record was flushed when it was written
-    std::fclose(descriptor);
     bool escrita = sortidaescrita();
     pausa();
     return escrita ? 0 : errorsortida();

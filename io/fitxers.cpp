@@ -36,6 +36,7 @@ std::string motiu(int err) {
     }
 }
 
+#ifndef _WIN32
 namespace {
 
 void identificar(const struct stat& st, Identitat& id) {
@@ -47,8 +48,6 @@ void identificar(const struct stat& st, Identitat& id) {
 }
 
 }  // namespace
-
-#ifndef _WIN32
 
 FILE* obrir(const char* nom, Obertura com, Identitat& id) {
     int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
