@@ -36,8 +36,12 @@ void descartarlinia(FILE* f) {
 
 void netejarconsola(FILE* out) {
 #ifdef _WIN32
-    (void)out;
-    std::system("cls");
+    // Only a console window is cleared: redirected, "cls" would write a
+    // form feed into the output.
+    if (esterminal(out)) {
+        std::fflush(out);
+        std::system("cls");
+    }
 #else
     if (esterminal(out)) {
         std::fputs("\033[H\033[2J", out);
@@ -49,7 +53,8 @@ void netejarconsola(FILE* out) {
 void pausa() {
     std::fflush(stdout);
 #ifdef _WIN32
-    std::system("PAUSE");
+    // As elsewhere, the wait is for someone at a console.
+    if (isatty(0)) std::system("PAUSE");
 #else
     if (!isatty(STDIN_FILENO)) return;
     std::fputs("Prem una tecla per acabar . . . ", stdout);

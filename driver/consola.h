@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-// Clears the console: "cls" on Windows; elsewhere the ANSI clear-screen
-// sequence when `out` is a terminal, nothing otherwise.
+// Clears the console when `out` is one: "cls" on Windows, the ANSI
+// clear-screen sequence elsewhere; nothing otherwise.
 void netejarconsola(FILE* out);
 
-// Waits for a key: "PAUSE" on Windows; elsewhere a prompt and one key in raw
-// mode when standard input is a terminal, nothing otherwise.
+// Waits for a key when standard input is a terminal: "PAUSE" on Windows,
+// elsewhere a prompt and one key in raw mode; nothing otherwise.
 void pausa();
 
 // Standard input as the dialogue reads it. `dinslinia` is true while the

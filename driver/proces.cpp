@@ -117,6 +117,9 @@ void obrirestandard() {
 #ifdef _WIN32
     for (int fd = 0; fd <= 2; fd++)
         if (_get_osfhandle(fd) == -1) _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+    // The console text byte for byte as elsewhere: a line feed stays one.
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
 #else
     // open() takes the lowest free descriptor: each closed one in turn.
     for (int fd = 0; fd <= 2; fd++)
