@@ -17,6 +17,8 @@
 // | add, sub, mul            | lane by lane, rounded to nearest                     |
 // | fnmadd(a, b, c)          | c - a b, rounded once                                |
 // | siexactes(err, a, b)     | a where err is zero, b elsewhere                     |
+// | zeros(a)                 | mask of the lanes that are zero                      |
+// | barrejaf(a, b, quins)    | floats: a with the lanes in quins taken from b       |
 // | abs                      | magnitudes                                           |
 // | cvt                      | doubles to floats, rounded to nearest                |
 // | loadf, storef            | N floats                                             |
@@ -61,10 +63,12 @@ __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, ty
 // the few blocks that the row's bound does not settle (kept out of line,
 // so that the common path stays short): the corrected evaluation of
 // marges.h, 4. Lanes that even this does not settle, or whose values are
-// not finite, take the extended evaluation.
+// not finite, take the extended evaluation, except the lanes in `empats`
+// (exact sums, d2 f exact in double) whose double residual is exact: there
+// it is the program's residual, a genuine tie included (marges.h, 8).
 template <class V>
 __attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const GridField& forc, int i, int j,
-                                                              double d2) {
+                                                              double d2, int empats) {
     typedef typename V::D D;
     typedef typename V::F F;
     t.recompte.blocs++;
@@ -89,6 +93,16 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const G
                      V::add(V::mul(V::abs(err), V::set1(MARGE_ERRORS)), V::mul(K, V::set1(MARGE_ESTES))));
     F baix = V::cvt(V::sub(rc, marge));
     int dubtosos = V::differents(baix, V::cvt(V::add(rc, marge))) | V::nofinits(K);
+    if (dubtosos & empats) {
+        // r* = t4 - d2 f exactly, d2 f being exact: rr is r* where the
+        // rounding error of that difference is zero.
+        D p = V::mul(D2, fv);
+        int exactes = V::zeros(dossumes<V>(t4, V::sub(V::zero(), p), rr));
+        int decidits = dubtosos & empats & exactes;
+        t.recompte.empats += __builtin_popcount(static_cast<unsigned>(decidits));
+        baix = V::barrejaf(baix, V::cvt(rr), decidits);
+        dubtosos &= ~decidits;
+    }
     if (dubtosos) {
         V::storef(t.carrils, baix);
         residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
@@ -102,10 +116,13 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const G
 // draws from the double residual and the margin (marges.h, 1 to 3);
 // finit is false when a value that the stretch reads is not finite. The
 // values are per lane, so that the lanes of one block may differ.
+// empats: the lanes whose doubtful residuals the exact double residual may
+// decide (marges.h, 8).
 template <class V>
 struct Certificat {
     typename V::D z, crel, cabs;
     bool finit;
+    int empats;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -116,18 +133,89 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     b.crel = V::barreja(c.crel, v.crel, quins);
     b.cabs = V::barreja(c.cabs, v.cabs, quins);
     b.finit = c.finit && v.finit;
+    b.empats = (c.empats & ~quins) | (v.empats & quins);
     return b;
+}
+
+// The double sums t4 of the N points from column j on.
+template <class V>
+__attribute__((always_inline)) inline typename V::D sumesdobles(const Taules& t, int i, int j) {
+    typedef typename V::D D;
+    D s1 = V::add(V::load(anell(t, i + 1) + j), V::load(anell(t, i - 1) + j));
+    D s2 = V::add(s1, V::load(anell(t, i) + j + 1));
+    D s3 = V::add(s2, V::load(anell(t, i) + j - 1));
+    return V::fnmadd(V::set1(4.0), V::load(anell(t, i) + j), s3);  // s3 - 4x, 4x being exact
 }
 
 // The double residuals of the N points from column j on.
 template <class V>
 __attribute__((always_inline)) inline typename V::D residusdobles(const Taules& t, int i, int j, typename V::D D2) {
+    return V::fnmadd(D2, V::load(forcd(t, i) + j), sumesdobles<V>(t, i, j));  // t4 - d2 f, rounded once
+}
+
+// Rows whose sums are exact, with d2 f exact in double (marges.h, 8): the
+// double residual rr of the N points from column j on, and the rounding
+// error e of t4 - d2 f (a two-sum), zero where rr is exact.
+template <class V>
+__attribute__((always_inline)) inline void residusbessons(const Taules& t, int i, int j, typename V::D D2,
+                                                          typename V::D& rr, typename V::D& e) {
     typedef typename V::D D;
-    D s1 = V::add(V::load(anell(t, i + 1) + j), V::load(anell(t, i - 1) + j));
-    D s2 = V::add(s1, V::load(anell(t, i) + j + 1));
-    D s3 = V::add(s2, V::load(anell(t, i) + j - 1));
-    D t4 = V::fnmadd(V::set1(4.0), V::load(anell(t, i) + j), s3);  // s3 - 4x, 4x being exact
-    return V::fnmadd(D2, V::load(forcd(t, i) + j), t4);           // t4 - d2 f, rounded once
+    const D t4 = sumesdobles<V>(t, i, j);
+    const D fv = V::load(forcd(t, i) + j);
+    rr = V::fnmadd(D2, fv, t4);
+    const D p = V::mul(D2, fv);
+    const D bb = V::sub(rr, t4);
+    e = V::sub(V::sub(t4, V::sub(rr, bb)), V::add(p, bb));
+}
+
+// The lanes of such a block whose rr is not exact: where the certificate
+// of exact rows (marges.h, 8) puts rr off every midpoint, its float is the
+// residual; elsewhere the extended evaluation decides.
+template <class V>
+__attribute__((noinline, cold)) typename V::F residusinexactes(Taules& t, const GridField& forc, int i, int j,
+                                                               typename V::D rr, typename V::D e,
+                                                               const Certificat<V>& c) {
+    typedef typename V::F F;
+    t.recompte.blocs++;
+    F baix, dalt;
+    V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
+    F v = V::cvt(rr);
+    const int dubtosos = V::differents(baix, dalt) & ~V::zeros(e);
+    if (dubtosos) {
+        V::storef(t.carrils, v);
+        residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
+        v = V::loadf(t.carrils);
+    }
+    return v;
+}
+
+// The residuals of such a block, certified.
+template <class V>
+__attribute__((always_inline)) inline typename V::F residusblocbessons(Taules& t, const GridField& forc, int i,
+                                                                       int j, typename V::D D2,
+                                                                       const Certificat<V>& c) {
+    typename V::D rr, e;
+    residusbessons<V>(t, i, j, D2, rr, e);
+    if (__builtin_expect(V::zeros(e) != (1 << V::N) - 1, 0)) return residusinexactes<V>(t, forc, i, j, rr, e, c);
+    return V::cvt(rr);
+}
+
+// The same for the 2N points from column j on, into r, with one test.
+template <class V>
+__attribute__((always_inline)) inline void residusparellbessons(Taules& t, const GridField& forc, float* r, int i,
+                                                                int j, typename V::D D2, const Certificat<V>& c) {
+    typedef typename V::F F;
+    typename V::D rr0, e0, rr1, e1;
+    residusbessons<V>(t, i, j, D2, rr0, e0);
+    residusbessons<V>(t, i, j + V::N, D2, rr1, e1);
+    F v0 = V::cvt(rr0), v1 = V::cvt(rr1);
+    const int tots = (1 << V::N) - 1;
+    if (__builtin_expect((V::zeros(e0) & V::zeros(e1)) != tots, 0)) {
+        if (V::zeros(e0) != tots) v0 = residusinexactes<V>(t, forc, i, j, rr0, e0, c);
+        if (V::zeros(e1) != tots) v1 = residusinexactes<V>(t, forc, i, j + V::N, rr1, e1, c);
+    }
+    V::storef(r + j, v0);
+    V::storef(r + j + V::N, v1);
 }
 
 // The residuals of the N points from column j on, certified; the caller
@@ -142,7 +230,7 @@ __attribute__((always_inline)) inline typename V::F residusbloc(Taules& t, const
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
     // give the same bits).
     if (__builtin_expect(!c.finit || V::differents(baix, dalt) != 0, 0))
-        return residusdubtosos<V>(t, forc, i, j, d2);
+        return residusdubtosos<V>(t, forc, i, j, d2, c.empats);
     return baix;
 }
 
@@ -156,8 +244,8 @@ __attribute__((always_inline)) inline void residusparell(Taules& t, const GridFi
     V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix0, dalt0);
     V::limits(residusdobles<V>(t, i, j + V::N, D2), c.z, c.crel, c.cabs, baix1, dalt1);
     if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
-        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2);
-        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2);
+        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
+        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
     }
     V::storef(r + j, baix0);
     V::storef(r + j + V::N, baix1);
@@ -182,6 +270,14 @@ void residusfila(Taules& t, const GridField& forc, GridField& resid, int i, int 
     F primer = residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     int j = j0 + N;
+    // Exact sums and d2 f exact in double: the exact double residuals
+    // need no bounds (marges.h, 8).
+    const bool bessons = interior.empats == (1 << N) - 1;
+    if (bessons) {
+#pragma GCC unroll 4
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2, interior);
+        for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2, interior));
+    }
     if (interior.finit)
 #pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(t, forc, r, i, j, d2, D2, interior);
@@ -289,9 +385,12 @@ inline Enters vuit(const uint32_t* v) {
 // the bits mx and whose smallest nonzero one the bits mn + 1 (mn from the
 // wrapped tables), with P the largest |d2 forc| on the row (infinite or
 // NaN when a forcing value is not finite), into rows i to i + 7 of f: the
-// test for exact sums and the margins of marges.h, 2 and 3.
+// test for exact sums and the margins of marges.h, 2 and 3, or with
+// `empat` (d2 of at most BITS_EMPAT bits) the margin of exact sums of
+// marges.h, 8.
 template <class V>
-__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i) {
+__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i,
+                                                bool empat) {
     Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
     E = E > 1u ? E : 1u;
     e = e > 1u ? e : 1u;
@@ -300,7 +399,8 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     Doubles M;
     V::dobles((Floats)mx, M);
     const Doubles general = V::DIRIGIDA ? (26.0 * M + 2.0 * P) * MARGE_DIRIGIDA : (26.0 * M + 3.0 * P) * MARGE;
-    const Doubles exacta = P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
+    const Doubles exacta = empat ? Doubles{} + (V::DIRIGIDA ? DBL_MIN : 0.0)
+                                 : P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
     Doubles cabs;
     V::tria(exactes, exacta, general, cabs);
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);
@@ -314,7 +414,7 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
 // NaN: its values and its residuals, below 8M + P, lie far inside the
 // float range.
 template <class V>
-__attribute__((always_inline)) inline void fites(Taules& t, double d2) {
+__attribute__((always_inline)) inline void fites(Taules& t, double d2, bool empat) {
     for (int i = 2; i <= files - 1; i += 8) {
         Enters a = vuit(t.maxint + i - 1), b = vuit(t.maxint + i), c = vuit(t.maxint + i + 1);
         Enters mx = a > b ? a : b;
@@ -326,10 +426,10 @@ __attribute__((always_inline)) inline void fites(Taules& t, double d2) {
         Doubles P;
         V::dobles((Floats)vuit(t.maxforc + i), P);
         P = d2 * P;
-        fita<V>(mx, mn, P, t.interiors, i);
+        fita<V>(mx, mn, P, t.interiors, i, empat);
         const Enters marc = vuit(t.maxmarc + i), minmarc8 = vuit(t.minmarc + i);
         mx = mx > marc ? mx : marc;
-        fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i);
+        fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i, empat);
         const Signes fitat = (mx < 0x7cf0bdc2u) & V::signes(P < 1e37);  // 1e37f
         std::memcpy(t.fitat + i, &fitat, sizeof fitat);
     }
@@ -347,21 +447,42 @@ __attribute__((always_inline)) inline void convertir(Taules& t, int i) {
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
 }
 
+// How far the tie rule of marges.h, 8 goes for this d2: the margin of
+// exact sums (empat), and the exact double residual in the doubtful lanes
+// (bessons).
+struct Empat {
+    bool empat, bessons;
+};
+
 // The certificate of a stretch with the bounds of row i of f (see
 // V::limits).
 template <class V>
-Certificat<V> certificat(const Fites& f, int i) {
+Certificat<V> certificat(const Fites& f, int i, Empat e) {
     Certificat<V> c;
+    const bool exactes = f.exactes[i] != 0;
     c.finit = f.finit[i] != 0;
     c.cabs = V::set1(f.cabs[i]);
+    c.empats = exactes && e.bessons ? (1 << V::N) - 1 : 0;
     if (V::DIRIGIDA) {
         c.z = c.crel = V::zero();
     } else {
-        const bool exactes = f.exactes[i] != 0;
         c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
-        c.crel = V::set1(exactes ? MARGE_RESIDU : 0.0);
+        c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
     }
     return c;
+}
+
+// The number of significant bits of a finite double (0 for zeros), 64 for
+// the others.
+inline int bitssignificatius(double v) {
+    if (!std::isfinite(v)) return 64;
+    if (v == 0.0) return 0;
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    uint64_t m = b & ((uint64_t{1} << 52) - 1);
+    const int exponent = static_cast<int>((b >> 52) & 0x7ff);
+    if (exponent != 0) m |= uint64_t{1} << 52;
+    return 64 - __builtin_clzll(m) - __builtin_ctzll(m);
 }
 
 // A whole sweep of rows at least M columns wide; returns the sum of the
@@ -382,12 +503,15 @@ double escombradafiles(Taules& t, const GridField& forc, GridField& resid, doubl
     t.recompte.files += files - 2;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
-    fites<V>(t, d2);
+    const int bits = bitssignificatius(d2);
+    const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
+    fites<V>(t, d2, empat.empat);
     for (int i = 1; i <= 3; i++) convertir<V>(t, i);
     for (int i = 2; i <= files - 1; i++) {
         if (i + 2 <= files) convertir<V>(t, i + 2);
         t.recompte.exactes += t.interiors.exactes[i] != 0;
-        residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i), certificat<V>(t.interiors, i));
+        residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
+                       certificat<V>(t.interiors, i, empat));
         if (i >= 4) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
     }
     if (files >= 4) avancar<V>(t, resid, files - 2, t.fitat[files - 2] != 0, suma);
