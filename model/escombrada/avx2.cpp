@@ -111,6 +111,6 @@ struct Avx2 {
 }  // namespace
 
 // d * d in double is exact: 48 bits at most.
-double escombradaavx2(Taules& t, const GridField& forc, GridField& resid) {
-    return escombradafiles<Avx2>(t, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+double escombradaavx2(Fil& f, const GridField& forc, GridField& resid) {
+    return escombradabanda<Avx2>(f, forc, resid, static_cast<double>(d) * static_cast<double>(d));
 }

@@ -102,6 +102,6 @@ struct Avx512 {
 }  // namespace
 
 // d * d in double is exact: 48 bits at most.
-double escombradaavx512(Taules& t, const GridField& forc, GridField& resid) {
-    return escombradafiles<Avx512>(t, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+double escombradaavx512(Fil& f, const GridField& forc, GridField& resid) {
+    return escombradabanda<Avx512>(f, forc, resid, static_cast<double>(d) * static_cast<double>(d));
 }

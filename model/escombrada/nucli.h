@@ -67,7 +67,7 @@ __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, ty
 // (exact sums, d2 f exact in double) whose double residual is exact: there
 // it is the program's residual, a genuine tie included (marges.h, 8).
 template <class V>
-__attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const GridField& forc, int i, int j,
+__attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const GridField& forc, int i, int j,
                                                               double d2, int empats) {
     typedef typename V::D D;
     typedef typename V::F F;
@@ -139,7 +139,7 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
 
 // The double sums t4 of the N points from column j on.
 template <class V>
-__attribute__((always_inline)) inline typename V::D sumesdobles(const Taules& t, int i, int j) {
+__attribute__((always_inline)) inline typename V::D sumesdobles(const Fil& t, int i, int j) {
     typedef typename V::D D;
     D s1 = V::add(V::load(anell(t, i + 1) + j), V::load(anell(t, i - 1) + j));
     D s2 = V::add(s1, V::load(anell(t, i) + j + 1));
@@ -149,7 +149,7 @@ __attribute__((always_inline)) inline typename V::D sumesdobles(const Taules& t,
 
 // The double residuals of the N points from column j on.
 template <class V>
-__attribute__((always_inline)) inline typename V::D residusdobles(const Taules& t, int i, int j, typename V::D D2) {
+__attribute__((always_inline)) inline typename V::D residusdobles(const Fil& t, int i, int j, typename V::D D2) {
     return V::fnmadd(D2, V::load(forcd(t, i) + j), sumesdobles<V>(t, i, j));  // t4 - d2 f, rounded once
 }
 
@@ -157,7 +157,7 @@ __attribute__((always_inline)) inline typename V::D residusdobles(const Taules& 
 // double residual rr of the N points from column j on, and the rounding
 // error e of t4 - d2 f (a two-sum), zero where rr is exact.
 template <class V>
-__attribute__((always_inline)) inline void residusbessons(const Taules& t, int i, int j, typename V::D D2,
+__attribute__((always_inline)) inline void residusbessons(const Fil& t, int i, int j, typename V::D D2,
                                                           typename V::D& rr, typename V::D& e) {
     typedef typename V::D D;
     const D t4 = sumesdobles<V>(t, i, j);
@@ -172,7 +172,7 @@ __attribute__((always_inline)) inline void residusbessons(const Taules& t, int i
 // of exact rows (marges.h, 8) puts rr off every midpoint, its float is the
 // residual; elsewhere the extended evaluation decides.
 template <class V>
-__attribute__((noinline, cold)) typename V::F residusinexactes(Taules& t, const GridField& forc, int i, int j,
+__attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const GridField& forc, int i, int j,
                                                                typename V::D rr, typename V::D e,
                                                                const Certificat<V>& c) {
     typedef typename V::F F;
@@ -191,7 +191,7 @@ __attribute__((noinline, cold)) typename V::F residusinexactes(Taules& t, const 
 
 // The residuals of such a block, certified.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusblocbessons(Taules& t, const GridField& forc, int i,
+__attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, int i,
                                                                        int j, typename V::D D2,
                                                                        const Certificat<V>& c) {
     typename V::D rr, e;
@@ -202,7 +202,7 @@ __attribute__((always_inline)) inline typename V::F residusblocbessons(Taules& t
 
 // The same for the 2N points from column j on, into r, with one test.
 template <class V>
-__attribute__((always_inline)) inline void residusparellbessons(Taules& t, const GridField& forc, float* r, int i,
+__attribute__((always_inline)) inline void residusparellbessons(Fil& t, const GridField& forc, float* r, int i,
                                                                 int j, typename V::D D2, const Certificat<V>& c) {
     typedef typename V::F F;
     typename V::D rr0, e0, rr1, e1;
@@ -221,7 +221,7 @@ __attribute__((always_inline)) inline void residusparellbessons(Taules& t, const
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusbloc(Taules& t, const GridField& forc, int i, int j,
+__attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const GridField& forc, int i, int j,
                                                                  double d2, typename V::D D2,
                                                                  const Certificat<V>& c) {
     typedef typename V::F F;
@@ -237,7 +237,7 @@ __attribute__((always_inline)) inline typename V::F residusbloc(Taules& t, const
 // The same for the 2N points from column j on, into r, with one test for
 // both blocks in the common case (finite values).
 template <class V>
-__attribute__((always_inline)) inline void residusparell(Taules& t, const GridField& forc, float* r, int i, int j,
+__attribute__((always_inline)) inline void residusparell(Fil& t, const GridField& forc, float* r, int i, int j,
                                                          double d2, typename V::D D2, const Certificat<V>& c) {
     typedef typename V::F F;
     F baix0, dalt0, baix1, dalt1;
@@ -256,7 +256,7 @@ __attribute__((always_inline)) inline void residusparell(Taules& t, const GridFi
 // Columns j0 and j1 read the frame columns and take the certificate vora,
 // the others interior.
 template <class V>
-void residusfila(Taules& t, const GridField& forc, GridField& resid, int i, int j0, int j1, double d2,
+void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0, int j1, double d2,
                  const Certificat<V>& vora, const Certificat<V>& interior) {
     typedef typename V::D D;
     typedef typename V::F F;
@@ -293,7 +293,7 @@ void residusfila(Taules& t, const GridField& forc, GridField& resid, int i, int 
 // (marges.h, 5). Where every value may be far below the float range
 // (Fitats), no result can be infinite or NaN and none is looked at.
 template <class V, bool Fitats>
-__attribute__((always_inline)) inline typename V::G avancarbloc(Taules& t, const GridField& resid, int i, int j,
+__attribute__((always_inline)) inline typename V::G avancarbloc(Fil& t, const GridField& resid, int i, int j,
                                                                  int& nofinit) {
     typedef typename V::G G;
     const int M = V::M;
@@ -321,7 +321,7 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(Taules& t, const
 // suma. Where a new value is not finite, maxim is 0xffffffff: the AVX-512
 // maximum passes NaNs over.
 template <class V, bool Fitats>
-__attribute__((always_inline)) inline void avancarfila(Taules& t, const GridField& resid, int i, int j0, int j1,
+__attribute__((always_inline)) inline void avancarfila(Fil& t, const GridField& resid, int i, int j0, int j1,
                                                        uint32_t& maxim, uint32_t& minim, typename V::G& suma) {
     typedef typename V::G G;
     typedef typename V::I I;
@@ -362,10 +362,10 @@ double sumacarrils(typename V::G a) {
 
 // Row i advanced, taking the path that `fitats` allows.
 template <class V>
-__attribute__((always_inline)) inline void avancar(Taules& t, const GridField& resid, int i, bool fitats,
+__attribute__((always_inline)) inline void avancar(Fil& t, const GridField& resid, int i, bool fitats,
                                                    typename V::G& suma) {
-    if (fitats) avancarfila<V, true>(t, resid, i, 2, cols - 1, t.maxint[i], t.minint[i], suma);
-    else avancarfila<V, false>(t, resid, i, 2, cols - 1, t.maxint[i], t.minint[i], suma);
+    if (fitats) avancarfila<V, true>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
+    else avancarfila<V, false>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
 }
 
 typedef uint32_t Enters __attribute__((vector_size(32)));
@@ -414,8 +414,8 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
 // NaN: its values and its residuals, below 8M + P, lie far inside the
 // float range.
 template <class V>
-__attribute__((always_inline)) inline void fites(Taules& t, double d2, bool empat) {
-    for (int i = 2; i <= files - 1; i += 8) {
+__attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat) {
+    for (int i = t.primera; i <= t.darrera; i += 8) {
         Enters a = vuit(t.maxint + i - 1), b = vuit(t.maxint + i), c = vuit(t.maxint + i + 1);
         Enters mx = a > b ? a : b;
         mx = mx > c ? mx : c;
@@ -424,10 +424,10 @@ __attribute__((always_inline)) inline void fites(Taules& t, double d2, bool empa
         mn = mn < c ? mn : c;
         // (d2 |forc| cannot overflow: it stays below 1e116.)
         Doubles P;
-        V::dobles((Floats)vuit(t.maxforc + i), P);
+        V::dobles((Floats)vuit(t.t->maxforc + i), P);
         P = d2 * P;
         fita<V>(mx, mn, P, t.interiors, i, empat);
-        const Enters marc = vuit(t.maxmarc + i), minmarc8 = vuit(t.minmarc + i);
+        const Enters marc = vuit(t.t->maxmarc + i), minmarc8 = vuit(t.t->minmarc + i);
         mx = mx > marc ? mx : marc;
         fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i, empat);
         const Signes fitat = (mx < 0x7cf0bdc2u) & V::signes(P < 1e37);  // 1e37f
@@ -435,13 +435,14 @@ __attribute__((always_inline)) inline void fites(Taules& t, double d2, bool empa
     }
 }
 
-// Row i of the float working copy, columns 1 to cols, into anell(i) as
+// Row i as it stood before the sweep, columns 1 to cols, into anell(i) as
 // exact doubles: column 1 alone, the others a vector at a time from the
-// 64-byte line where column 2 starts.
+// 64-byte line where column 2 starts. The rows beside the band come from
+// their copies (or the frame), the band's own from the float working copy.
 template <class V>
-__attribute__((always_inline)) inline void convertir(Taules& t, int i) {
+__attribute__((always_inline)) inline void convertir(Fil& t, int i) {
     double* a = anell(t, i);
-    const float* x = xf(t, i);
+    const float* x = i == t.primera - 1 ? t.nord : i == t.darrera + 1 ? t.sud : xf(t, i);
     a[1] = x[1];
 #pragma GCC unroll 4
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
@@ -485,37 +486,39 @@ inline int bitssignificatius(double v) {
     return 64 - __builtin_clzll(m) - __builtin_ctzll(m);
 }
 
-// A whole sweep of rows at least M columns wide; returns the sum of the
-// magnitudes of the residuals. Each row's residuals come from X as it stood
-// before the sweep: a row may be advanced once the row after it has its
-// residuals, since no later residual reads it, and its new extremes then
-// serve the next sweep. It is advanced one row later still, which measured
-// a few per cent faster (its residuals, read back sixteen at a time, were
-// stored eight at a time a little longer before). The residuals of row i
-// read the interior columns of rows i - 1 to i + 1 and, in its first and
-// last block, the frame columns of row i, from anell; row i + 2 is
-// converted into it first, long before row i + 2 is advanced. (The loops
-// along a row are unrolled four times: on rows of a few dozen columns their
-// control cost a few per cent.)
+// One band of a sweep, rows primera to darrera, at least M columns wide;
+// returns the sum of the magnitudes of its residuals. Each row's residuals
+// come from X as it stood before the sweep: a row may be advanced once the
+// row after it has its residuals, since no later residual of the band reads
+// it, and its new extremes then serve the next sweep; the rows beside the
+// band are read from copies made before the sweep, so that the bands of
+// one sweep may run at the same time. A row is advanced one row later
+// still, which measured a few per cent faster (its residuals, read back
+// sixteen at a time, were stored eight at a time a little longer before).
+// The residuals of row i read the interior columns of rows i - 1 to i + 1
+// and, in its first and last block, the frame columns of row i, from
+// anell; row i + 2 is converted into it first, long before row i + 2 is
+// advanced. (The loops along a row are unrolled four times: on rows of a
+// few dozen columns their control cost a few per cent.)
 template <class V>
-double escombradafiles(Taules& t, const GridField& forc, GridField& resid, double d2) {
+double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d2) {
     typename V::G suma = V::zerog();
-    t.recompte.files += files - 2;
+    const int a = t.primera, b = t.darrera;
+    t.recompte.files += b - a + 1;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
     const int bits = bitssignificatius(d2);
     const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
     fites<V>(t, d2, empat.empat);
-    for (int i = 1; i <= 3; i++) convertir<V>(t, i);
-    for (int i = 2; i <= files - 1; i++) {
-        if (i + 2 <= files) convertir<V>(t, i + 2);
+    for (int i = a - 1; i <= a + 1 && i <= b + 1; i++) convertir<V>(t, i);
+    for (int i = a; i <= b; i++) {
+        if (i + 2 <= b + 1) convertir<V>(t, i + 2);
         t.recompte.exactes += t.interiors.exactes[i] != 0;
         residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
                        certificat<V>(t.interiors, i, empat));
-        if (i >= 4) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
+        if (i - 2 >= a) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
     }
-    if (files >= 4) avancar<V>(t, resid, files - 2, t.fitat[files - 2] != 0, suma);
-    avancar<V>(t, resid, files - 1, t.fitat[files - 1] != 0, suma);
+    for (int i = b - 1 >= a ? b - 1 : a; i <= b; i++) avancar<V>(t, resid, i, t.fitat[i] != 0, suma);
     return sumacarrils<V>(suma);
 }
 

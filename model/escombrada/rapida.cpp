@@ -1,7 +1,17 @@
 #include "model/escombrada/rapida.h"
 
+#include <immintrin.h>
+
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/precisio.h"
 
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
@@ -11,26 +21,33 @@
 
 namespace {
 
-// The sweep's own working state (see taules.h), for the whole run.
+// The sweep's own working state (see taules.h), for the whole run, and
+// that of each thread.
 Taules taules;
+Fil fils[MAXFILS];
+
+// The thread count that MORVASK_THREADS asked for, 0 for the default.
+int filsdemanats = 0;
 
 }  // namespace
 
 Recompte recomptes() { return taules.recompte; }
 void reiniciarrecomptes() { taules.recompte = Recompte{}; }
 
-// The residual at (i, j) in extended precision, from the working copy.
-void residusestesos(Taules& t, const GridField& forc, float* v, int i, int j, int quins, int n) {
+// The residual at (i, j) in extended precision, from the values before the
+// sweep in the ring (exact doubles of floats, so exact as floats again).
+void residusestesos(Fil& f, const GridField& forc, float* v, int i, int j, int quins, int n) {
     for (int k = 0; k < n; k++) {
         if (!(quins & (1 << k))) continue;
-        t.recompte.residus++;
+        f.recompte.residus++;
         const int c = j + k;
-        v[k] = residude(xf(t, i + 1)[c], xf(t, i - 1)[c], xf(t, i)[c + 1], xf(t, i)[c - 1], xf(t, i)[c],
-                        forc[i][c]);
+        const double *nord = anell(f, i + 1), *sud = anell(f, i - 1), *fila = anell(f, i);
+        v[k] = residude(static_cast<float>(nord[c]), static_cast<float>(sud[c]), static_cast<float>(fila[c + 1]),
+                        static_cast<float>(fila[c - 1]), static_cast<float>(fila[c]), forc[i][c]);
     }
 }
 
-void avancarnofinits(Taules& t, float* v, const float* x, const float* r, int quins, int n) {
+void avancarnofinits(Fil& t, float* v, const float* x, const float* r, int quins, int n) {
     for (int k = 0; k < n; k++) {
         if (!(quins & (1 << k))) continue;
         t.recompte.valors++;
@@ -95,6 +112,134 @@ uint32_t minbits(const float* p, int j0, int j1) {
 uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t mespetit(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+// The threads of the sweeps: started once, at the first solve that uses
+// them, and kept for the run. Each sweep is one round: the solving thread
+// publishes the round, takes band 0 itself and waits until every other
+// band's thread has arrived; the threads then wait for the next round.
+// Waiting spins briefly and then blocks, so that a busy machine, or one
+// with fewer cores than threads, does not stall. The pool is never freed:
+// its threads are joined at exit (aturarcolla).
+struct Colla {
+    std::vector<std::thread> fils;  // the threads of bands 1 onwards
+    std::mutex m;
+    std::condition_variable cvfils, cvprincipal;
+    std::atomic<uint32_t> ronda{0};
+    std::atomic<int> arribats{0};
+    std::atomic<bool> acabar{false};
+    // The round's work, published with ronda.
+    int bandes = 1;
+    Cami cami = Cami::portable;
+    const GridField* forc = nullptr;
+    GridField* resid = nullptr;
+};
+Colla* colla = nullptr;
+
+// Spins of a wait before it blocks: about 20 us, several sweeps of a band
+// of the largest grid.
+const int ESPERA = 4000;
+
+template <class Condicio>
+void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
+    for (int k = 0; k < ESPERA; k++) {
+        if (fet()) return;
+        _mm_pause();
+    }
+    std::unique_lock<std::mutex> l(c.m);
+    cv.wait(l, fet);
+}
+
+// Band k of the sweep of parity `par`, then the copies of its edge rows
+// for the next sweep.
+void ferbanda(Cami c, Fil& f, int k, const GridField& forc, GridField& resid) {
+    (void)c;
+    (void)forc;
+    (void)resid;
+#if defined(MORVASK_VECTORS)
+    f.suma = c == Cami::avx512 ? escombradaavx512(f, forc, resid) : escombradaavx2(f, forc, resid);
+#endif
+    Taules& t = *f.t;
+    const int seguent = t.paritat ^ 1;
+    std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
+    std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
+}
+
+void treballar(Colla* c, int k) {
+    fixarfpu();
+    uint32_t vista = 0;
+    for (;;) {
+        esperar(*c, c->cvfils, [&] { return c->ronda.load(std::memory_order_acquire) != vista; });
+        vista = c->ronda.load(std::memory_order_acquire);
+        if (c->acabar.load(std::memory_order_acquire)) return;
+        if (k >= c->bandes) continue;
+        ferbanda(c->cami, fils[k], k, *c->forc, *c->resid);
+        if (c->arribats.fetch_add(1, std::memory_order_acq_rel) + 1 == c->bandes - 1) {
+            std::lock_guard<std::mutex> l(c->m);
+            c->cvprincipal.notify_one();
+        }
+    }
+}
+
+void aturarcolla() {
+    Colla* c = colla;
+    {
+        std::lock_guard<std::mutex> l(c->m);
+        c->acabar.store(true, std::memory_order_release);
+        c->ronda.fetch_add(1, std::memory_order_acq_rel);
+    }
+    c->cvfils.notify_all();
+    for (std::thread& f : c->fils) f.join();
+}
+
+// A pool of at least n threads in all (the solving one included).
+void assegurarcolla(int n) {
+    if (!colla) {
+        colla = new Colla();
+        std::atexit(aturarcolla);
+    }
+    for (int k = static_cast<int>(colla->fils.size()) + 1; k < n; k++) colla->fils.emplace_back(treballar, colla, k);
+}
+
+// The sweep of every band, band 0 in this thread.
+void escombrarbandes(Cami c, const GridField& forc, GridField& resid, int bandes) {
+    if (bandes == 1) return ferbanda(c, fils[0], 0, forc, resid);
+    Colla& p = *colla;
+    p.bandes = bandes;
+    p.cami = c;
+    p.forc = &forc;
+    p.resid = &resid;
+    p.arribats.store(0, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> l(p.m);
+        p.ronda.fetch_add(1, std::memory_order_acq_rel);
+    }
+    p.cvfils.notify_all();
+    ferbanda(c, fils[0], 0, forc, resid);
+    esperar(p, p.cvprincipal, [&] { return p.arribats.load(std::memory_order_acquire) == bandes - 1; });
+}
+
+// Below this many interior points the threads cost more than they give
+// (a round costs 0.4 to 2 us); above it, one thread per PUNTS_PER_FIL
+// points, as many as there are cores.
+const int PUNTS_MINIMS = 10000;
+const int PUNTS_PER_FIL = 2500;
+
+// The number of bands for the current grid.
+int bandesper() {
+    const int interiors = files - 2;
+    int n = filsdemanats;
+    if (n == 0) {
+        const int punts = (files - 2) * (cols - 2);
+        const int nuclis = static_cast<int>(std::thread::hardware_concurrency());
+        n = punts < PUNTS_MINIMS ? 1 : punts / PUNTS_PER_FIL;
+        n = n < nuclis ? n : nuclis;
+    }
+    n = n < interiors ? n : interiors;
+    n = n < MAXFILS ? n : MAXFILS;
+    return n > 1 ? n : 1;
+}
+
+int bandes = 1;  // of the current solve
+
 }  // namespace
 
 Cami camiescombrada() { return triat; }
@@ -106,6 +251,26 @@ bool triarcami(Cami c) {
     return possible;
 }
 
+bool configurarescombrades(const char* nfils, const char* isa) {
+    bool ok = true;
+    filsdemanats = 0;
+    if (nfils && *nfils) {
+        char* fi;
+        long n = std::strtol(nfils, &fi, 10);
+        if (*fi == '\0' && n >= 1) filsdemanats = n < MAXFILS ? static_cast<int>(n) : MAXFILS;
+        else ok = false;
+    }
+    if (isa && *isa) {
+        if (std::strcmp(isa, "avx512") == 0) ok = triarcami(Cami::avx512) && ok;
+        else if (std::strcmp(isa, "avx2") == 0) ok = triarcami(Cami::avx2) && ok;
+        else if (std::strcmp(isa, "portable") == 0) ok = triarcami(Cami::portable) && ok;
+        else ok = false;
+    }
+    return ok;
+}
+
+int filsescombrada() { return cami() == Cami::portable || files < 3 ? 1 : bandesper(); }
+
 void prepararescombrades(const GridField& forc) {
     if (cami() == Cami::portable) return;
     Taules& t = taules;
@@ -115,10 +280,25 @@ void prepararescombrades(const GridField& forc) {
             forcd(t, i)[j] = forc[i][j];
         }
         t.maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
-        t.maxint[i] = maxbits(X[i], 2, cols - 1);
         t.minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
-        t.minint[i] = minbits(X[i], 2, cols - 1);
         t.maxforc[i] = maxbits(forc[i], 2, cols - 1);
+        // (The frame rows keep theirs through the solve, in both tables.)
+        t.maxint[0][i] = t.maxint[1][i] = maxbits(X[i], 2, cols - 1);
+        t.minint[0][i] = t.minint[1][i] = minbits(X[i], 2, cols - 1);
+    }
+    t.paritat = 0;
+    // The bands, and their edge rows as the first sweep reads them.
+    bandes = files >= 3 ? bandesper() : 1;
+    if (bandes > 1) assegurarcolla(bandes);
+    const int interiors = files - 2;
+    for (int k = 0; k < bandes; k++) {
+        Fil& f = fils[k];
+        f.t = &t;
+        f.primera = 2 + k * interiors / bandes;
+        f.darrera = 1 + (k + 1) * interiors / bandes;
+        f.recompte = Recompte{};
+        std::memcpy(vora(t, 0, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
+        std::memcpy(vora(t, 0, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
     }
 }
 
@@ -140,15 +320,36 @@ float sumaresidus(const GridField& resid) {
 bool escombradarapida(const GridField& forc, GridField& resid) {
     const double llindar = 0.001;
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
-    double suma;
-    switch (cami()) {
-#if defined(MORVASK_VECTORS)
-        case Cami::avx512: suma = escombradaavx512(taules, forc, resid); break;
-        case Cami::avx2: suma = escombradaavx2(taules, forc, resid); break;
-#endif
-        default: return escombrada(forc, resid) > llindar;
+    const Cami c = cami();
+    if (c == Cami::portable) return escombrada(forc, resid) > llindar;
+    Taules& t = taules;
+    const int par = t.paritat;
+    for (int k = 0; k < bandes; k++) {
+        Fil& f = fils[k];
+        f.nord = f.primera == 2 ? xf(t, 1) : vora(t, par, k - 1, 1);
+        f.sud = f.darrera == files - 1 ? xf(t, files) : vora(t, par, k + 1, 0);
+        f.maxint = t.maxint[par];
+        f.minint = t.minint[par];
+        f.nousmax = t.maxint[par ^ 1];
+        f.nousmin = t.minint[par ^ 1];
     }
-    taules.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
+    escombrarbandes(c, forc, resid, bandes);
+    t.paritat = par ^ 1;
+    // The bands' sums in band order, so that a sweep's sum does not depend
+    // on which thread finished first; the decision needs no order (7).
+    double suma = 0.0;
+    for (int k = 0; k < bandes; k++) {
+        Recompte& r = fils[k].recompte;
+        suma += fils[k].suma;
+        t.recompte.files += r.files;
+        t.recompte.exactes += r.exactes;
+        t.recompte.blocs += r.blocs;
+        t.recompte.empats += r.empats;
+        t.recompte.residus += r.residus;
+        t.recompte.valors += r.valors;
+        r = Recompte{};
+    }
+    t.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
 
     if (std::isnan(suma)) return false;  // the float sum is NaN too
     const double n = static_cast<double>(files - 2) * (cols - 2);

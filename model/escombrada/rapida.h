@@ -18,6 +18,16 @@ enum class Cami { portable, avx2, avx512 };
 Cami camiescombrada();
 bool triarcami(Cami c);
 
+// Sets the thread count of the sweeps (MORVASK_THREADS: a whole number
+// from 1; null or empty for the default, which follows the grid size and
+// the cores) and the path (MORVASK_ISA: avx512, avx2 or portable; null or
+// empty for the best one). Returns false, leaving the default, for a value
+// it cannot take or a path the processor lacks.
+bool configurarescombrades(const char* fils, const char* isa);
+
+// The number of threads that the sweeps of the current grid would use.
+int filsescombrada();
+
 // Makes the working copy of X and the row tables that the sweeps read;
 // call it whenever X or forc has been changed other than by the sweeps
 // themselves (relaxacio does, at the start of every solve).
