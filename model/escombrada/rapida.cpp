@@ -117,32 +117,42 @@ uint32_t mespetit(uint32_t a, uint32_t b) { return a < b ? a : b; }
 // publishes the round, takes band 0 itself and waits until every other
 // band's thread has arrived; the threads then wait for the next round.
 // Waiting spins briefly and then blocks, so that a busy machine, or one
-// with fewer cores than threads, does not stall. The pool is never freed:
-// its threads are joined at exit (aturarcolla).
+// with fewer cores than threads, does not stall. Threads beyond the
+// current solve's bands stay parked until a solve needs them. The pool is
+// never freed: its threads are joined at exit (aturarcolla).
 struct Colla {
     std::vector<std::thread> fils;  // the threads of bands 1 onwards
     std::mutex m;
-    std::condition_variable cvfils, cvprincipal;
+    std::condition_variable cvfils, cvprincipal, cvaparcats;
     std::atomic<uint32_t> ronda{0};
+    std::atomic<uint32_t> solucio{0};  // counts the changes of `bandes`
     std::atomic<int> arribats{0};
     std::atomic<bool> acabar{false};
-    // The round's work, published with ronda.
+    // The solve's bands and the round before its first (under m).
     int bandes = 1;
+    uint32_t rondainici = 0;
+    // The round's work, published with ronda.
     Cami cami = Cami::portable;
     const GridField* forc = nullptr;
     GridField* resid = nullptr;
 };
 Colla* colla = nullptr;
 
-// Spins of a wait before it blocks: about 20 us, several sweeps of a band
-// of the largest grid.
-const int ESPERA = 4000;
+// A wait spins for about a round of the largest grid, then yields for a
+// while (so that a thread of the round that the machine has descheduled
+// can run), then blocks.
+const int GIRS = 256;
+const int CESSIONS = 64;
 
 template <class Condicio>
 void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
-    for (int k = 0; k < ESPERA; k++) {
+    for (int k = 0; k < GIRS; k++) {
         if (fet()) return;
         _mm_pause();
+    }
+    for (int k = 0; k < CESSIONS; k++) {
+        if (fet()) return;
+        std::this_thread::yield();
     }
     std::unique_lock<std::mutex> l(c.m);
     cv.wait(l, fet);
@@ -165,16 +175,31 @@ void ferbanda(Cami c, Fil& f, int k, const GridField& forc, GridField& resid) {
 
 void treballar(Colla* c, int k) {
     fixarfpu();
-    uint32_t vista = 0;
     for (;;) {
-        esperar(*c, c->cvfils, [&] { return c->ronda.load(std::memory_order_acquire) != vista; });
-        vista = c->ronda.load(std::memory_order_acquire);
-        if (c->acabar.load(std::memory_order_acquire)) return;
-        if (k >= c->bandes) continue;
-        ferbanda(c->cami, fils[k], k, *c->forc, *c->resid);
-        if (c->arribats.fetch_add(1, std::memory_order_acq_rel) + 1 == c->bandes - 1) {
-            std::lock_guard<std::mutex> l(c->m);
-            c->cvprincipal.notify_one();
+        uint32_t feta, solucio;
+        int bandes;
+        {
+            std::unique_lock<std::mutex> l(c->m);
+            c->cvaparcats.wait(l, [&] { return k < c->bandes || c->acabar.load(std::memory_order_relaxed); });
+            if (c->acabar.load(std::memory_order_relaxed)) return;
+            feta = c->rondainici;
+            solucio = c->solucio.load(std::memory_order_relaxed);
+            bandes = c->bandes;
+        }
+        for (;;) {
+            esperar(*c, c->cvfils, [&] {
+                return c->ronda.load(std::memory_order_acquire) != feta ||
+                       c->solucio.load(std::memory_order_acquire) != solucio ||
+                       c->acabar.load(std::memory_order_acquire);
+            });
+            if (c->acabar.load(std::memory_order_acquire)) return;
+            if (c->solucio.load(std::memory_order_acquire) != solucio) break;
+            feta = c->ronda.load(std::memory_order_acquire);
+            ferbanda(c->cami, fils[k], k, *c->forc, *c->resid);
+            if (c->arribats.fetch_add(1, std::memory_order_acq_rel) + 1 == bandes - 1) {
+                std::lock_guard<std::mutex> l(c->m);
+                c->cvprincipal.notify_one();
+            }
         }
     }
 }
@@ -184,26 +209,38 @@ void aturarcolla() {
     {
         std::lock_guard<std::mutex> l(c->m);
         c->acabar.store(true, std::memory_order_release);
-        c->ronda.fetch_add(1, std::memory_order_acq_rel);
     }
     c->cvfils.notify_all();
+    c->cvaparcats.notify_all();
     for (std::thread& f : c->fils) f.join();
 }
 
-// A pool of at least n threads in all (the solving one included).
-void assegurarcolla(int n) {
+// A pool of at least n threads in all (the solving one included), of
+// which the first n take the bands of the solve that starts; between
+// rounds only.
+void activarcolla(int n) {
     if (!colla) {
+        if (n <= 1) return;
         colla = new Colla();
         std::atexit(aturarcolla);
     }
-    for (int k = static_cast<int>(colla->fils.size()) + 1; k < n; k++) colla->fils.emplace_back(treballar, colla, k);
+    Colla& c = *colla;
+    for (int k = static_cast<int>(c.fils.size()) + 1; k < n; k++) c.fils.emplace_back(treballar, colla, k);
+    {
+        std::lock_guard<std::mutex> l(c.m);
+        if (c.bandes == n) return;
+        c.bandes = n;
+        c.rondainici = c.ronda.load(std::memory_order_relaxed);
+        c.solucio.fetch_add(1, std::memory_order_acq_rel);
+    }
+    c.cvfils.notify_all();
+    c.cvaparcats.notify_all();
 }
 
 // The sweep of every band, band 0 in this thread.
 void escombrarbandes(Cami c, const GridField& forc, GridField& resid, int bandes) {
     if (bandes == 1) return ferbanda(c, fils[0], 0, forc, resid);
     Colla& p = *colla;
-    p.bandes = bandes;
     p.cami = c;
     p.forc = &forc;
     p.resid = &resid;
@@ -289,7 +326,7 @@ void prepararescombrades(const GridField& forc) {
     t.paritat = 0;
     // The bands, and their edge rows as the first sweep reads them.
     bandes = files >= 3 ? bandesper() : 1;
-    if (bandes > 1) assegurarcolla(bandes);
+    activarcolla(bandes);
     const int interiors = files - 2;
     for (int k = 0; k < bandes; k++) {
         Fil& f = fils[k];
