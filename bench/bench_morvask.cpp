@@ -203,7 +203,8 @@ BENCHMARK(BM_escombradarapida)
     ->Unit(benchmark::kMicrosecond);
 
 // Both sweeps side by side: each iteration makes `tanda` straightforward
-// sweeps and then `tanda` fast ones by the path `cami`, from the same
+// sweeps and then `tanda` fast ones by the path `cami` (in one thread, or
+// unfil:0 with the default count), from the same
 // state, so that both meet the machine in the same condition. Reports the
 // median over the iterations of the nanoseconds per point and sweep of
 // each (directa, rapida) and of their ratio within an iteration (vegades):
@@ -217,11 +218,14 @@ double mediana(std::vector<double> v) {
 
 void BM_comparacio(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+    configurarescombrades(state.range(4) == 1 ? "1" : nullptr, nullptr);
     Cami abans;
     static GridField inici;
     if (!comencar(state, 3, abans, inici)) return;
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
-    const int tanda = static_cast<int>(std::max<int64_t>(1, 200000 / punts));
+    // (With threads, longer turns: after the straightforward turn their
+    // first round wakes them from blocking.)
+    const int tanda = static_cast<int>(std::max<int64_t>(1, (state.range(4) == 1 ? 200000 : 4000000) / punts));
     const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
     typedef std::chrono::steady_clock Rellotge;
     std::vector<double> directes, rapides, vegades;
@@ -252,20 +256,14 @@ void BM_comparacio(benchmark::State& state) {
     state.counters["rapida"] = mediana(rapides);
     state.counters["vegades"] = mediana(vegades);
     state.counters["vegades_total"] = total_directa / total_rapida;
+    state.counters["fils"] = filsescombrada();
+    configurarescombrades(nullptr, nullptr);
     comptadorsrecompte(state);
 }
 BENCHMARK(BM_comparacio)
-    ->Args({37, 73, 0, 2})
-    ->Args({37, 73, 1, 2})
-    ->Args({37, 73, 2, 2})
-    ->Args({199, 199, 0, 2})
-    ->Args({199, 199, 3, 2})
-    ->Args({37, 73, 0, 1})
-    ->Args({37, 73, 1, 1})
-    ->Args({37, 73, 2, 1})
-    ->Args({199, 199, 0, 1})
-    ->Args({199, 199, 3, 1})
-    ->ArgNames({"files", "cols", "camp", "cami"})
+    ->ArgsProduct({{37}, {73}, {0, 1, 2}, {2, 1}, {1}})
+    ->ArgsProduct({{199}, {199}, {0, 3}, {2, 1}, {1, 0}})
+    ->ArgNames({"files", "cols", "camp", "cami", "unfil"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -303,10 +301,13 @@ BENCHMARK(BM_previsio)
 
 // The large forecast: two steps of 15 minutes on the 199 x 199 analysis
 // of 0.4 degrees, one hemisphere, smoothing on, by the straightforward
-// solve (rapida:0) or the fast one (rapida:1), from reading the analysis to
-// the last update.
+// solve (fils:-1) or the fast one with that many threads (0: the default),
+// from reading the analysis to the last update; the straightforward and
+// the fast forecasts in turn, so that both meet the machine alike.
 void BM_previsiogran(benchmark::State& state) {
-    const bool rapida = state.range(0) == 1;
+    const int nfils = static_cast<int>(state.range(0));
+    const bool rapida = nfils >= 0;
+    configurarescombrades(nfils > 0 ? std::to_string(nfils).c_str() : nullptr, nullptr);
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
     reiniciarrecomptes();
@@ -323,9 +324,16 @@ void BM_previsiogran(benchmark::State& state) {
     }
     std::fclose(nul);
     if (rapida) comptadorsrecompte(state);
+    if (rapida) state.counters["fils"] = filsescombrada();
     state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
+    configurarescombrades(nullptr, nullptr);
 }
-BENCHMARK(BM_previsiogran)->Arg(0)->Arg(1)->ArgNames({"rapida"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_previsiogran)
+    ->Arg(-1)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"fils"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
