@@ -424,10 +424,10 @@ __attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat) 
         mn = mn < c ? mn : c;
         // (d2 |forc| cannot overflow: it stays below 1e116.)
         Doubles P;
-        V::dobles((Floats)vuit(t.t->maxforc + i), P);
+        V::dobles((Floats)vuit(taulescomunes.maxforc + i), P);
         P = d2 * P;
         fita<V>(mx, mn, P, t.interiors, i, empat);
-        const Enters marc = vuit(t.t->maxmarc + i), minmarc8 = vuit(t.t->minmarc + i);
+        const Enters marc = vuit(taulescomunes.maxmarc + i), minmarc8 = vuit(taulescomunes.minmarc + i);
         mx = mx > marc ? mx : marc;
         fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i, empat);
         const Signes fitat = (mx < 0x7cf0bdc2u) & V::signes(P < 1e37);  // 1e37f
@@ -437,12 +437,11 @@ __attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat) 
 
 // Row i as it stood before the sweep, columns 1 to cols, into anell(i) as
 // exact doubles: column 1 alone, the others a vector at a time from the
-// 64-byte line where column 2 starts. The rows beside the band come from
-// their copies (or the frame), the band's own from the float working copy.
+// 64-byte line where column 2 starts, from x: the copy of a row beside the
+// band (or the frame), or the band's own row in the float working copy.
 template <class V>
-__attribute__((always_inline)) inline void convertir(Fil& t, int i) {
+__attribute__((always_inline)) inline void convertir(Fil& t, int i, const float* x) {
     double* a = anell(t, i);
-    const float* x = i == t.primera - 1 ? t.nord : i == t.darrera + 1 ? t.sud : xf(t, i);
     a[1] = x[1];
 #pragma GCC unroll 4
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
@@ -510,9 +509,12 @@ double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d
     const int bits = bitssignificatius(d2);
     const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
     fites<V>(t, d2, empat.empat);
-    for (int i = a - 1; i <= a + 1 && i <= b + 1; i++) convertir<V>(t, i);
+    convertir<V>(t, a - 1, t.nord);
+    for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xf(t, i));
+    if (a == b) convertir<V>(t, b + 1, t.sud);
     for (int i = a; i <= b; i++) {
-        if (i + 2 <= b + 1) convertir<V>(t, i + 2);
+        if (i + 2 <= b) convertir<V>(t, i + 2, xf(t, i + 2));
+        else if (i + 2 == b + 1) convertir<V>(t, i + 2, t.sud);
         t.recompte.exactes += t.interiors.exactes[i] != 0;
         residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
                        certificat<V>(t.interiors, i, empat));

@@ -19,12 +19,14 @@
 #include "model/relaxacio.h"
 #include "model/residu.h"
 
+// The sweep's own working state (see taules.h), for the whole run.
+Taules taulescomunes;
+
 namespace {
 
-// The sweep's own working state (see taules.h), for the whole run, and
-// that of each thread.
-Taules taules;
+// The working state of each thread (the shared one: taulescomunes).
 Fil fils[MAXFILS];
+Taules& taules = taulescomunes;
 
 // The thread count that MORVASK_THREADS asked for, 0 for the default.
 int filsdemanats = 0;
@@ -167,7 +169,7 @@ void ferbanda(Cami c, Fil& f, int k, const GridField& forc, GridField& resid) {
 #if defined(MORVASK_VECTORS)
     f.suma = c == Cami::avx512 ? escombradaavx512(f, forc, resid) : escombradaavx2(f, forc, resid);
 #endif
-    Taules& t = *f.t;
+    Taules& t = taules;
     const int seguent = t.paritat ^ 1;
     std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
     std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
@@ -330,7 +332,6 @@ void prepararescombrades(const GridField& forc) {
     const int interiors = files - 2;
     for (int k = 0; k < bandes; k++) {
         Fil& f = fils[k];
-        f.t = &t;
         f.primera = 2 + k * interiors / bandes;
         f.darrera = 1 + (k + 1) * interiors / bandes;
         f.recompte = Recompte{};
