@@ -404,7 +404,14 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
         Recompte abans = recomptes();
         escombradarapida(camps.forc, camps.resid);
         EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
-        EXPECT_EQ(recomptes().residus - abans.residus, inexactes);
+        // The directed bounds (AVX-512) do not take the rule: every
+        // midpoint, genuine ties included, goes the long way there.
+        if (camiescombrada() == Cami::avx512) {
+            EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
+            EXPECT_EQ(recomptes().empats - abans.empats, 0);
+        } else {
+            EXPECT_EQ(recomptes().residus - abans.residus, inexactes);
+        }
     });
 }
 

@@ -120,13 +120,10 @@
 //    and round to the same float: the float of rr is the program's
 //    residual, with no margin at all for the rounding error.
 //    The kernels need only tell the midpoints: bounds rr -/+ c with
-//        c = MARGE_EMPAT |rr| (to nearest), c = DBL_MIN (directed)
-//    lie, once rounded, on the two sides of rr, one or two doubles away
-//    (|rr| 2^-52 is one to two units of rr; DBL_MIN rounded outwards is
-//    one), so on a midpoint their floats differ, and where they agree rr
-//    lies between them, off every midpoint. (rr = 0, no midpoint, may be
-//    sent on to the doubtful path by the directed bounds, which is merely
-//    slower.)
+//        c = MARGE_EMPAT |rr|, rounded to nearest,
+//    lie on the two sides of rr, one or two doubles away (|rr| 2^-52 is
+//    one to two units of rr), so on a midpoint their floats differ, and
+//    where they agree rr lies between them, off every midpoint.
 //    A lane whose bounds differ is decided thus where d2 has at most
 //    BITS_BESSONS bits: d2 f has at most 29 + 24 = 53 bits and is exact in
 //    double, so r* = t4 - d2 f is a difference of two doubles and its
@@ -136,6 +133,14 @@
 //    in the same way. Where it is not zero, or d2 has more bits, R may be
 //    a midpoint while r* is not (the extended double rounding) and the
 //    extended evaluation decides.
+//    Only the kernels whose bounds round to nearest (AVX2) take this rule.
+//    The directed ones (AVX-512) keep the margins of 2 (MARGE_PRODUCTE P +
+//    DBL_MIN on exact rows), the corrected evaluation of 4 and the
+//    extended evaluation for every lane that these leave doubtful, as
+//    before the rule: with it, their exactness would rest on a margin of
+//    DBL_MIN alone (bounds a unit of rr away once rounded outwards, but
+//    also rr = 0 sent the long way) and on the lane masks of V::zeros and
+//    V::barrejaf, none of which has run on AVX-512 hardware.
 #pragma once
 
 // Rows with inexact sums, bounds rounded to nearest: c = MARGE (26M + 3P).
@@ -153,8 +158,8 @@ const double MARGE_ERRORS = 0x5p-53;
 const double MARGE_ESTES = 0x1p-63;
 // The widest spread of exponent fields for which the sums are exact.
 const unsigned EXPONENTS_EXACTES = 26;
-// Ties (8): d2 of at most BITS_EMPAT bits lets the exact rows take the
-// margin c = MARGE_EMPAT |rr| (to nearest) or DBL_MIN (directed); d2 of at
+// Ties (8), for bounds rounded to nearest only: d2 of at most BITS_EMPAT
+// bits lets the exact rows take the margin c = MARGE_EMPAT |rr|; d2 of at
 // most BITS_BESSONS bits lets an exact double residual decide a midpoint.
 const double MARGE_EMPAT = 0x1p-52;
 const int BITS_EMPAT = 40;

@@ -399,8 +399,9 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     Doubles M;
     V::dobles((Floats)mx, M);
     const Doubles general = V::DIRIGIDA ? (26.0 * M + 2.0 * P) * MARGE_DIRIGIDA : (26.0 * M + 3.0 * P) * MARGE;
-    const Doubles exacta = empat ? Doubles{} + (V::DIRIGIDA ? DBL_MIN : 0.0)
-                                 : P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
+    // (empat is false for directed bounds: they keep MARGE_PRODUCTE P +
+    // DBL_MIN, marges.h, 8.)
+    const Doubles exacta = empat && !V::DIRIGIDA ? Doubles{} : P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
     Doubles cabs;
     V::tria(exactes, exacta, general, cabs);
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);
@@ -506,7 +507,9 @@ double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d
     t.recompte.files += b - a + 1;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
-    const int bits = bitssignificatius(d2);
+    // Only the kernels that round their bounds to nearest take the rule:
+    // the directed ones (AVX-512) keep the margins of marges.h, 2 (see 8).
+    const int bits = V::DIRIGIDA ? 64 : bitssignificatius(d2);
     const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
     fites<V>(t, d2, empat.empat);
     convertir<V>(t, a - 1, t.nord);

@@ -31,6 +31,8 @@ Taules& taules = taulescomunes;
 // The thread count that MORVASK_THREADS asked for, 0 for the default.
 int filsdemanats = 0;
 
+int nbandes = 1;  // of the current solve
+
 }  // namespace
 
 Recompte recomptes() { return taules.recompte; }
@@ -169,6 +171,8 @@ void ferbanda(Cami c, Fil& f, int k, const GridField& forc, GridField& resid) {
 #if defined(MORVASK_VECTORS)
     f.suma = c == Cami::avx512 ? escombradaavx512(f, forc, resid) : escombradaavx2(f, forc, resid);
 #endif
+    // (One band reads the frame rows themselves and needs no copies.)
+    if (nbandes == 1) return;
     Taules& t = taules;
     const int seguent = t.paritat ^ 1;
     std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
@@ -277,7 +281,6 @@ int bandesper() {
     return n > 1 ? n : 1;
 }
 
-int bandes = 1;  // of the current solve
 
 }  // namespace
 
@@ -327,13 +330,13 @@ void prepararescombrades(const GridField& forc) {
     }
     t.paritat = 0;
     // The bands, and their edge rows as the first sweep reads them.
-    bandes = files >= 3 ? bandesper() : 1;
-    activarcolla(bandes);
+    nbandes = files >= 3 ? bandesper() : 1;
+    activarcolla(nbandes);
     const int interiors = files - 2;
-    for (int k = 0; k < bandes; k++) {
+    for (int k = 0; k < nbandes; k++) {
         Fil& f = fils[k];
-        f.primera = 2 + k * interiors / bandes;
-        f.darrera = 1 + (k + 1) * interiors / bandes;
+        f.primera = 2 + k * interiors / nbandes;
+        f.darrera = 1 + (k + 1) * interiors / nbandes;
         f.recompte = Recompte{};
         std::memcpy(vora(t, 0, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
         std::memcpy(vora(t, 0, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
@@ -362,7 +365,7 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
     if (c == Cami::portable) return escombrada(forc, resid) > llindar;
     Taules& t = taules;
     const int par = t.paritat;
-    for (int k = 0; k < bandes; k++) {
+    for (int k = 0; k < nbandes; k++) {
         Fil& f = fils[k];
         f.nord = f.primera == 2 ? xf(t, 1) : vora(t, par, k - 1, 1);
         f.sud = f.darrera == files - 1 ? xf(t, files) : vora(t, par, k + 1, 0);
@@ -371,12 +374,12 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
         f.nousmax = t.maxint[par ^ 1];
         f.nousmin = t.minint[par ^ 1];
     }
-    escombrarbandes(c, forc, resid, bandes);
+    escombrarbandes(c, forc, resid, nbandes);
     t.paritat = par ^ 1;
     // The bands' sums in band order, so that a sweep's sum does not depend
     // on which thread finished first; the decision needs no order (7).
     double suma = 0.0;
-    for (int k = 0; k < bandes; k++) {
+    for (int k = 0; k < nbandes; k++) {
         Recompte& r = fils[k].recompte;
         suma += fils[k].suma;
         t.recompte.files += r.files;
