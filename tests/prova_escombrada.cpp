@@ -325,15 +325,15 @@ void cadanombredefils(const std::function<void(int)>& prova, std::vector<int> no
 TEST(Escombrada, FilsIgualsQueUnFil) {
     // Every sweep's residuals, values and decision bit for bit with the
     // rows split among threads, on fields that reach each path (the bands'
-    // edge rows among them), and on grids just below and above 10^4
-    // points, where the default starts to use threads.
+    // edge rows among them), and on grids just below and above 8000
+    // interior points, where the default starts to use threads.
     std::vector<Cas> tots = casos();
     std::vector<Cas> triats;
     for (const Cas& c : tots)
         if (c.files >= 12 && std::string(c.nom) != "exactes") triats.push_back(c);
     triats.push_back({"exactes", 40, 61, 1.2345679f, midpuntsexactes});
-    triats.push_back({"aleatori", 101, 99, 44480.0f, tots[3].omplir});
-    triats.push_back({"aleatori", 103, 102, 44480.0f, tots[3].omplir});
+    triats.push_back({"aleatori", 91, 91, 44480.0f, tots[3].omplir});
+    triats.push_back({"aleatori", 92, 92, 44480.0f, tots[3].omplir});
     cadacami([&] {
         cadanombredefils([&](int n) {
             for (const Cas& c : triats) {

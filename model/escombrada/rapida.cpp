@@ -261,10 +261,15 @@ void escombrarbandes(Cami c, const GridField& forc, GridField& resid, int bandes
 }
 
 // Below this many interior points the threads cost more than they give
-// (a round costs 0.4 to 2 us); above it, one thread per PUNTS_PER_FIL
-// points, as many as there are cores.
-const int PUNTS_MINIMS = 10000;
-const int PUNTS_PER_FIL = 2500;
+// (a round costs 0.4 to 2 us: on 69 x 69 interior points four threads
+// gained a tenth, two lost as much); above it, one thread per
+// PUNTS_PER_FIL points, at most FILSDEFECTE and as many as there are
+// cores. Measured on 0.4-degree forecasts (README): 97 x 97 points ran
+// best on four to six threads, 197 x 197 on eight, and fourteen were
+// slower than four on every size (a busy machine shares its cores).
+const int PUNTS_MINIMS = 8000;
+const int PUNTS_PER_FIL = 2000;
+const int FILSDEFECTE = 8;
 
 // The number of bands for the current grid.
 int bandesper() {
@@ -274,6 +279,7 @@ int bandesper() {
         const int punts = (files - 2) * (cols - 2);
         const int nuclis = static_cast<int>(std::thread::hardware_concurrency());
         n = punts < PUNTS_MINIMS ? 1 : punts / PUNTS_PER_FIL;
+        n = n < FILSDEFECTE ? n : FILSDEFECTE;
         n = n < nuclis ? n : nuclis;
     }
     n = n < interiors ? n : interiors;
