@@ -31,9 +31,11 @@ Configuracio conf;
 Camps camps;
 int32_t comptador = 0;
 
-// The example analysis, as a run reads it (one hemisphere, smoothing on).
-bool carregarexemple() {
-    FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
+// An analysis as a run reads it (one hemisphere, smoothing on), from the
+// example file or, where `text` is given, from that text.
+bool carregar(const std::string* text) {
+    FILE* f = text ? fmemopen(const_cast<char*>(text->data()), text->size(), "r")
+                   : std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
     if (!f) return false;
     nf = 1.0f;
     char missatge[256];
@@ -44,6 +46,21 @@ bool carregarexemple() {
     conf.bihemis = 0;
     conf.filtrar = 1;
     return ok;
+}
+
+bool carregarexemple() { return carregar(nullptr); }
+
+// The large forecast's analysis: 199 x 199 points from 10N by 0.4 degrees
+// of latitude, so that d = 44480 m and d2 = 483025 2^12 has 19 bits, as
+// every real grid spacing gives few; a meridional gradient and a wave.
+const std::string& analisigran() {
+    static std::string text;
+    if (!text.empty()) return text;
+    text = "199\n-30\n2.5\n199\n10\n0.4\n";
+    for (int i = 1; i <= 199; i++)
+        for (int j = 1; j <= 199; j++)
+            text += std::to_string(std::lround(5600 - 8.0 * i + 60.0 * std::sin(0.5 * j) * std::cos(0.3 * i))) + "\n";
+    return text;
 }
 
 // A solve in progress on a grid of the given size: the forcing of a
@@ -74,25 +91,33 @@ void forcamentdeprova(int nfiles, int ncols) {
     forcament(conf, camps);
 }
 
-// The forcing of the first step of the example run (37 x 73).
-void forcamentexemple(int, int) {
-    carregarexemple();
+// The fields of the sweep benchmarks, argument `camp`: the test field of
+// the given size (whose d, from a latitude step of 90/198 degrees, is not
+// a whole number), the example analysis (2.5 degrees, 37 x 73) halfway
+// through its first solve or late in it, and the large forecast's analysis
+// (0.4 degrees, 199 x 199) late in its first solve. Real grid spacings give
+// a whole d whose square has few bits, and late in a solve the residuals
+// are small: there their double values often land on a float midpoint.
+enum Camp { PROVA = 0, EXEMPLE = 1, EXEMPLETARD = 2, GRANTARD = 3 };
+
+void forcar(int nfiles, int ncols, int camp) {
+    if (camp == PROVA) return forcamentdeprova(nfiles, ncols);
+    carregar(camp == GRANTARD ? &analisigran() : nullptr);
     filtre();
     forcament(conf, camps);
 }
 
-// A solve halfway through, on the test field of the given size or, with
-// `exemple`, on the example analysis.
-void preparar(int nfiles, int ncols, bool exemple) {
-    void (*forcar)(int, int) = exemple ? forcamentexemple : forcamentdeprova;
-    forcar(nfiles, ncols);
+// A solve in progress on the field `camp`: half of its sweeps done, or
+// nine tenths of them for the late fields.
+void preparar(int nfiles, int ncols, int camp) {
+    forcar(nfiles, ncols, camp);
     relaxacio(camps.forc, camps.resid, comptador, stdout);
-    int meitat = comptador / 2;
-    forcar(nfiles, ncols);
+    int fetes = camp == EXEMPLETARD || camp == GRANTARD ? comptador * 9 / 10 : comptador / 2;
+    forcar(nfiles, ncols, camp);
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) camps.forc[i][j] = X[i][j];
     contorn();
-    for (int k = 0; k < meitat; k++) escombrada(camps.forc, camps.resid);
+    for (int k = 0; k < fetes; k++) escombrada(camps.forc, camps.resid);
 }
 
 void comptarpunts(benchmark::State& state, int n, int m) {
@@ -113,7 +138,7 @@ bool comencar(benchmark::State& state, int arg, Cami& abans, GridField& inici) {
         state.SkipWithError("this processor lacks that path");
         return false;
     }
-    preparar(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) == 1);
+    preparar(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     std::memcpy(inici, X, sizeof inici);
     return true;
 }
@@ -128,11 +153,10 @@ void comptadorsrecompte(benchmark::State& state) {
     state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
 }
 
-// The straightforward sweep, the reference, on the test field of the
-// given size or (exemple:1) on the example analysis.
+// The straightforward sweep, the reference, on the field `camp`.
 void BM_escombrada(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
-    preparar(n, m, state.range(2) == 1);
+    preparar(n, m, static_cast<int>(state.range(2)));
     static GridField inici;
     std::memcpy(inici, X, sizeof inici);
     int64_t k = 0;
@@ -147,7 +171,9 @@ BENCHMARK(BM_escombrada)
     ->Args({37, 73, 0})
     ->Args({37, 73, 1})
     ->Args({199, 199, 0})
-    ->ArgNames({"files", "cols", "exemple"})
+    ->Args({37, 73, 2})
+    ->Args({199, 199, 3})
+    ->ArgNames({"files", "cols", "camp"})
     ->Unit(benchmark::kMicrosecond);
 
 // The fast sweep on the same fields, by the path `cami` (0 portable,
@@ -172,13 +198,14 @@ void BM_escombradarapida(benchmark::State& state) {
     comptadorsrecompte(state);
 }
 BENCHMARK(BM_escombradarapida)
-    ->ArgsProduct({{37}, {73}, {0, 1}, {0, 1, 2}})
-    ->ArgsProduct({{199}, {199}, {0}, {0, 1, 2}})
-    ->ArgNames({"files", "cols", "exemple", "cami"})
+    ->ArgsProduct({{37}, {73}, {0, 1, 2}, {0, 1, 2}})
+    ->ArgsProduct({{199}, {199}, {0, 3}, {0, 1, 2}})
+    ->ArgNames({"files", "cols", "camp", "cami"})
     ->Unit(benchmark::kMicrosecond);
 
 // Both sweeps side by side: each iteration makes `tanda` straightforward
-// sweeps and then `tanda` fast ones by the path `cami`, from the same
+// sweeps and then `tanda` fast ones by the path `cami` (in one thread, or
+// unfil:0 with the default count), from the same
 // state, so that both meet the machine in the same condition. Reports the
 // median over the iterations of the nanoseconds per point and sweep of
 // each (directa, rapida) and of their ratio within an iteration (vegades):
@@ -192,15 +219,19 @@ double mediana(std::vector<double> v) {
 
 void BM_comparacio(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+    configurarescombrades(state.range(4) == 1 ? "1" : nullptr, nullptr);
     Cami abans;
     static GridField inici;
     if (!comencar(state, 3, abans, inici)) return;
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
-    const int tanda = static_cast<int>(std::max<int64_t>(1, 200000 / punts));
+    // (With threads, longer turns: after the straightforward turn their
+    // first round wakes them from blocking.)
+    const int tanda = static_cast<int>(std::max<int64_t>(1, (state.range(4) == 1 ? 200000 : 4000000) / punts));
     const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
     typedef std::chrono::steady_clock Rellotge;
     std::vector<double> directes, rapides, vegades;
     double total_directa = 0.0, total_rapida = 0.0;
+    reiniciarrecomptes();
     for (auto _ : state) {
         std::memcpy(X, inici, sizeof inici);
         auto t0 = Rellotge::now();
@@ -226,15 +257,14 @@ void BM_comparacio(benchmark::State& state) {
     state.counters["rapida"] = mediana(rapides);
     state.counters["vegades"] = mediana(vegades);
     state.counters["vegades_total"] = total_directa / total_rapida;
+    state.counters["fils"] = filsescombrada();
+    configurarescombrades(nullptr, nullptr);
+    comptadorsrecompte(state);
 }
 BENCHMARK(BM_comparacio)
-    ->Args({37, 73, 0, 2})
-    ->Args({37, 73, 1, 2})
-    ->Args({199, 199, 0, 2})
-    ->Args({37, 73, 0, 1})
-    ->Args({37, 73, 1, 1})
-    ->Args({199, 199, 0, 1})
-    ->ArgNames({"files", "cols", "exemple", "cami"})
+    ->ArgsProduct({{37}, {73}, {0, 1, 2}, {2, 1}, {1}})
+    ->ArgsProduct({{199}, {199}, {0, 3}, {2, 1}, {1, 0}})
+    ->ArgNames({"files", "cols", "camp", "cami", "unfil"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -268,6 +298,42 @@ void BM_previsio(benchmark::State& state) {
 BENCHMARK(BM_previsio)
     ->ArgsProduct({{1, 9}, {0, 1}})
     ->ArgNames({"passos", "rapida"})
+    ->Unit(benchmark::kMillisecond);
+
+// The large forecast: two steps of 15 minutes on the 199 x 199 analysis
+// of 0.4 degrees, one hemisphere, smoothing on, by the straightforward
+// solve (fils:-1) or the fast one with that many threads (0: the default),
+// from reading the analysis to the last update; the straightforward and
+// the fast forecasts in turn, so that both meet the machine alike.
+void BM_previsiogran(benchmark::State& state) {
+    const int nfils = static_cast<int>(state.range(0));
+    const bool rapida = nfils >= 0;
+    configurarescombrades(nfils > 0 ? std::to_string(nfils).c_str() : nullptr, nullptr);
+    FILE* nul = std::fopen("/dev/null", "wb");
+    int64_t escombrades = 0;
+    reiniciarrecomptes();
+    for (auto _ : state) {
+        if (!carregar(&analisigran())) {
+            state.SkipWithError("the analysis does not read");
+            break;
+        }
+        comptador = 0;
+        for (int k = 1; k <= 2; k++) {
+            pas(conf, camps, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
+            escombrades += comptador;
+        }
+    }
+    std::fclose(nul);
+    if (rapida) comptadorsrecompte(state);
+    if (rapida) state.counters["fils"] = filsescombrada();
+    state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
+    configurarescombrades(nullptr, nullptr);
+}
+BENCHMARK(BM_previsiogran)
+    ->Arg(-1)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"fils"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

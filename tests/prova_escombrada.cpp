@@ -16,6 +16,7 @@
 #include "model/filtre.h"
 #include "model/forcament.h"
 #include "model/relaxacio.h"
+#include "model/residu.h"
 
 namespace {
 
@@ -179,6 +180,25 @@ void midpuntsexactes(std::mt19937& rng) {
         }
 }
 
+// Residuals on float midpoints, on rows whose sums are exact and with
+// d = 1, so that d2 f is exact in double (marges.h, 8): a centre every
+// third row and column, away from each row's first and last block, reads
+// N in [2, 4) to the north and S = 2^-23 to the south, so that its t4 is a
+// midpoint m = 2 + (2k + 1) 2^-23, and its forcing makes r* = m (a genuine
+// tie, f = 0), m - 2^-60 or m + 2^-60 (f = 2^-60 or -2^-60). The double
+// residual lands on m in all three; the extended one beside it in the last
+// two. Every other value is zero. The centre's kind is (i / 3 + j / 3) % 3.
+const int EMPAT = 0;
+void empats(std::mt19937& rng) {
+    for (int i = 3; i + 1 <= files - 1; i += 3)
+        for (int j = 9; j <= cols - 9; j += 3) {
+            X[i + 1][j] = 2.0f + std::ldexp(static_cast<float>(rng() % (1u << 21)), -22);
+            X[i - 1][j] = std::ldexp(1.0f, -23);
+            const int tipus = (i / 3 + j / 3) % 3;
+            camps.forc[i][j] = tipus == EMPAT ? 0.0f : std::ldexp(tipus == 1 ? 1.0f : -1.0f, -60);
+        }
+}
+
 const float INF = std::numeric_limits<float>::infinity();
 const float NAN_ = std::numeric_limits<float>::quiet_NaN();
 
@@ -249,6 +269,7 @@ std::vector<Cas> casos() {
         {"midpunts", 64, 90, 1.0f, midpunts},
         {"exactes", 40, 61, 1.2345679f, midpuntsexactes},
         {"exactes", 12, 20, 1.2345679f, midpuntsexactes},
+        {"empats", 40, 61, 1.0f, empats},
         {"zeros", 20, 35, 55600.0f, zeros},
         {"subnormals", 25, 40, 1.0f, subnormals},
         {"subnormals", 25, 40, 1e20f, subnormals},
@@ -288,6 +309,44 @@ TEST(Escombrada, RapidaIgualQueDirecta) {
     });
 }
 
+// Runs `prova(n)` with the sweeps split among n = 1, 2, 3, 7 and 64
+// threads (64: one row a thread on most grids here) and with the default
+// count (n = 0).
+void cadanombredefils(const std::function<void(int)>& prova, std::vector<int> nombres = {1, 2, 3, 7, 64, 0}) {
+    for (int n : nombres) {
+        SCOPED_TRACE("threads " + std::to_string(n));
+        ASSERT_TRUE(configurarescombrades(n ? std::to_string(n).c_str() : "", nullptr));
+        prova(n);
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    configurarescombrades(nullptr, nullptr);
+}
+
+TEST(Escombrada, FilsIgualsQueUnFil) {
+    // Every sweep's residuals, values and decision bit for bit with the
+    // rows split among threads, on fields that reach each path (the bands'
+    // edge rows among them), and on grids just below and above 8000
+    // interior points, where the default starts to use threads.
+    std::vector<Cas> tots = casos();
+    std::vector<Cas> triats;
+    for (const Cas& c : tots)
+        if (c.files >= 12 && std::string(c.nom) != "exactes") triats.push_back(c);
+    triats.push_back({"exactes", 40, 61, 1.2345679f, midpuntsexactes});
+    triats.push_back({"aleatori", 91, 91, 44480.0f, tots[3].omplir});
+    triats.push_back({"aleatori", 92, 92, 44480.0f, tots[3].omplir});
+    cadacami([&] {
+        cadanombredefils([&](int n) {
+            for (const Cas& c : triats) {
+                comparar(c, 3);
+                if (testing::Test::HasFatalFailure()) return;
+                if (camiescombrada() != Cami::portable && n > 0) {
+                    EXPECT_EQ(filsescombrada(), std::min(n, c.files - 2)) << c.nom;
+                }
+            }
+        });
+    });
+}
+
 TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
     // The midpoint fields must actually reach the fallback, or they test
     // nothing: the first on rows whose sums are inexact, the second on rows
@@ -308,6 +367,50 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
             escombradarapida(camps.forc, camps.resid);
             EXPECT_EQ(recomptes().exactes - abans.exactes, c.exactes ? files - 2 : 0);
             EXPECT_GT(recomptes().residus - abans.residus, 100);
+        }
+    });
+}
+
+TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
+    // The midpoints of `empats`: rounding the double residual to even at
+    // every midpoint (the wrong rule) fails on some of them, which the
+    // extended evaluation puts beside the midpoint; the fast sweep takes
+    // the extended evaluation exactly for those (rr inexact) and decides
+    // the genuine ties itself. (Its residuals against the straightforward
+    // sweep's: RapidaIgualQueDirecta.)
+    cadacami([] {
+        std::mt19937 rng(12345);
+        preparar({"empats", 40, 61, 1.0f, empats}, rng);
+        int errades = 0, empatsgenuins = 0, inexactes = 0;
+        interior([&](int i, int j) {
+            if (i % 3 != 0 || i + 1 > files - 1 || j % 3 != 0 || j < 9 || j > cols - 9) return;  // no centre
+            const int c = i;
+            const float n = X[c + 1][j], s = X[c - 1][j], f = camps.forc[c][j];
+            const double rr = std::fma(-1.0, static_cast<double>(f), static_cast<double>(n) + s);
+            ASSERT_EQ(rr, static_cast<double>(n) + s) << "the double residual is not on the midpoint";
+            const float estesa = residude(n, s, 0.0f, 0.0f, 0.0f, f);
+            if ((c / 3 + j / 3) % 3 == EMPAT) {
+                empatsgenuins++;
+                EXPECT_EQ(static_cast<float>(rr), estesa) << "a genuine tie rounds to even";
+            } else {
+                inexactes++;
+                errades += static_cast<float>(rr) != estesa;
+            }
+        });
+        EXPECT_GT(empatsgenuins, 50);
+        EXPECT_GT(errades, 20) << "the wrong rule should fail on about half the midpoints beside a tie";
+        if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
+        prepararescombrades(camps.forc);
+        Recompte abans = recomptes();
+        escombradarapida(camps.forc, camps.resid);
+        EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
+        // The directed bounds (AVX-512) do not take the rule: every
+        // midpoint, genuine ties included, goes the long way there.
+        if (camiescombrada() == Cami::avx512) {
+            EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
+            EXPECT_EQ(recomptes().empats - abans.empats, 0);
+        } else {
+            EXPECT_EQ(recomptes().residus - abans.residus, inexactes);
         }
     });
 }
@@ -370,25 +473,34 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         std::memcpy(Xref, X, sizeof Xref);
         std::memcpy(X, X0, sizeof X);
         cadacami([&] {
-            std::memcpy(X, X0, sizeof X);
-            std::string trap = sortidasolucio(relaxacio, &okrap);
-            EXPECT_EQ(okrap, okref);
-            EXPECT_EQ(comptador, cref);
-            EXPECT_EQ(trap, tref);
-            EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
+            cadanombredefils([&](int) {
+                std::memcpy(X, X0, sizeof X);
+                std::string trap = sortidasolucio(relaxacio, &okrap);
+                EXPECT_EQ(okrap, okref);
+                EXPECT_EQ(comptador, cref);
+                EXPECT_EQ(trap, tref);
+                EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
+            }, s.files * s.cols < 1000 ? std::vector<int>{3} : std::vector<int>{1, 2, 3, 64, 0});
         });
     }
 }
 
 TEST(Escombrada, PrevisionsSenceresIguals) {
-    // The program against its twin built with the straightforward sweep.
+    // The program against its twin built with the straightforward sweep,
+    // with the thread counts and paths of `entorns` (the large forecast: 2
+    // steps on 199 x 199 points of 0.4 degrees, a real grid spacing).
+    const std::vector<std::string> sols = {""};
+    const std::vector<std::string> fils = {"MORVASK_THREADS=1 ", "MORVASK_THREADS=2 ", "MORVASK_THREADS=3 ",
+                                           "MORVASK_ISA=avx2 ", ""};
     struct Previsio {
         const char* nom;
         std::string txt, respostes;
+        std::vector<std::string> entorns;
         int estat = 0;
     } previsions[] = {
-        {"exemple", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "1\n10\n1\ns\nn\n"},
-        {"exemple sense filtre", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "3\n6\n4\ns\ns\n"},
+        {"exemple", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "1\n10\n1\ns\nn\n", {"", "MORVASK_THREADS=4 "}},
+        {"exemple sense filtre", llegirfitxer(EXEMPLES_DIR "/morvask.txt"), "3\n6\n4\ns\ns\n", sols},
+        {"gran", entrada(199, 199, 10.0f, 0.4f), "1\n3\n1\ns\nn\n", fils},
     };
     std::string dos = "40\n-50\n2.5\n25\n-30\n2.5\n";
     for (int i = 1; i <= 25; i++)
@@ -399,21 +511,26 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
     for (int i = 0; i < 15; i++)
         for (int j = 0; j < 20; j++) noconv += ((i + j) % 2 ? "6000\n" : "5000\n");
     std::vector<Previsio> totes(std::begin(previsions), std::end(previsions));
-    totes.push_back({"dos hemisferis", dos, "2\n5\n1\nn\ns\ns\ns\n"});
-    totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n", 2});
+    totes.push_back({"dos hemisferis", dos, "2\n5\n1\nn\ns\ns\ns\n", {"", "MORVASK_THREADS=3 "}});
+    totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n", {"", "MORVASK_THREADS=2 "}, 2});
+    auto executa = [](const Previsio& p, const std::string& programa, std::string* sortida, std::string* dades) {
+        std::string dir = directoritemporal();
+        escriurefitxer(dir + "/morvask.txt", p.txt);
+        escriurefitxer(dir + "/morvask.ctl", llegirfitxer(EXEMPLES_DIR "/morvask.ctl"));
+        ASSERT_EQ(executar(dir, programa, p.respostes, sortida, nullptr), p.estat);
+        *dades = llegirfitxer(dir + "/morvask.dat");
+    };
     for (const Previsio& p : totes) {
         SCOPED_TRACE(p.nom);
-        std::string sortides[2], dades[2];
-        const char* programes[2] = {MORVASK_BIN, MORVASK_DIRECTE_BIN};
-        for (int k = 0; k < 2; k++) {
-            std::string dir = directoritemporal();
-            escriurefitxer(dir + "/morvask.txt", p.txt);
-            escriurefitxer(dir + "/morvask.ctl", llegirfitxer(EXEMPLES_DIR "/morvask.ctl"));
-            ASSERT_EQ(executar(dir, programes[k], p.respostes, &sortides[k], nullptr), p.estat);
-            dades[k] = llegirfitxer(dir + "/morvask.dat");
+        std::string sortidaref, dadesref;
+        executa(p, MORVASK_DIRECTE_BIN, &sortidaref, &dadesref);
+        EXPECT_GT(dadesref.size(), 0u);
+        for (const std::string& entorn : p.entorns) {
+            SCOPED_TRACE(entorn);
+            std::string sortida, dades;
+            executa(p, entorn + MORVASK_BIN, &sortida, &dades);
+            EXPECT_EQ(dades, dadesref);
+            EXPECT_EQ(sortida, sortidaref);
         }
-        EXPECT_GT(dades[0].size(), 0u);
-        EXPECT_EQ(dades[0], dades[1]);
-        EXPECT_EQ(sortides[0], sortides[1]);
     }
 }

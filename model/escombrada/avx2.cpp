@@ -24,6 +24,12 @@ struct Avx2 {
     // a where err is zero, b elsewhere.
     static D siexactes(D err, D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
     static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+    static int zeros(D a) { return _mm256_movemask_pd(_mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
+    static F barrejaf(F a, F b, int quins) {
+        const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
+        __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(quins), bit), bit);
+        return _mm_blendv_ps(a, b, _mm_castsi128_ps(m));
+    }
     static F cvt(D a) { return _mm256_cvtpd_ps(a); }
     static F loadf(const float* p) { return _mm_loadu_ps(p); }
     static void storef(float* p, F a) { _mm_storeu_ps(p, a); }
@@ -105,6 +111,6 @@ struct Avx2 {
 }  // namespace
 
 // d * d in double is exact: 48 bits at most.
-double escombradaavx2(Taules& t, const GridField& forc, GridField& resid) {
-    return escombradafiles<Avx2>(t, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+double escombradaavx2(Fil& f, const GridField& forc, GridField& resid) {
+    return escombradabanda<Avx2>(f, forc, resid, static_cast<double>(d) * static_cast<double>(d));
 }

@@ -26,6 +26,8 @@ struct Avx512 {
         return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(err, _mm512_setzero_pd(), _CMP_EQ_OQ), b, a);
     }
     static D abs(D a) { return _mm512_abs_pd(a); }
+    static int zeros(D a) { return _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ); }
+    static F barrejaf(F a, F b, int quins) { return _mm256_mask_blend_ps(static_cast<__mmask8>(quins), a, b); }
     static F cvt(D a) { return _mm512_cvtpd_ps(a); }
     static F loadf(const float* p) { return _mm256_loadu_ps(p); }
     static void storef(float* p, F a) { _mm256_storeu_ps(p, a); }
@@ -100,6 +102,6 @@ struct Avx512 {
 }  // namespace
 
 // d * d in double is exact: 48 bits at most.
-double escombradaavx512(Taules& t, const GridField& forc, GridField& resid) {
-    return escombradafiles<Avx512>(t, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+double escombradaavx512(Fil& f, const GridField& forc, GridField& resid) {
+    return escombradabanda<Avx512>(f, forc, resid, static_cast<double>(d) * static_cast<double>(d));
 }

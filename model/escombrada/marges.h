@@ -101,6 +101,46 @@
 //    less, so only where the computed sum lies within a factor
 //    1 + 2n 2^-24 of 0.001 is the float sum formed in its order. A NaN
 //    residual makes both sums NaN.
+//
+// 8. Ties: rows whose sums are exact, with d2 of at most BITS_EMPAT
+//    significant bits (every real grid: d = 111200 m times twice a
+//    latitude step of 0.25, 0.4, 1 or 2.5 degrees is a whole number, and
+//    d2 = 483025 2^12 has 19 bits for 0.4 degrees). Then d2 f has at most
+//    40 + 24 = 64 bits and is exact in extended precision, t4 is exact
+//    (2), and so R is r* rounded once to 64 bits, while rr is r* rounded
+//    once to 53 bits (fused). A float midpoint (halfway between two
+//    floats, or between the largest float and 2^128) has 25 significant
+//    bits and is a double and an extended value alike. Rounding to nearest
+//    is monotonic and keeps representable values, so neither rounding of
+//    r* passes a midpoint: where r* lies strictly between two neighbouring
+//    midpoints, so do or on them do R and rr, and where rr is not on a
+//    midpoint, R is not either (R on a midpoint m means r* within half a
+//    64-bit unit of m, and m is a double, so rr = m). So wherever rr is
+//    not a midpoint, R and rr lie strictly between the same two midpoints
+//    and round to the same float: the float of rr is the program's
+//    residual, with no margin at all for the rounding error.
+//    The kernels need only tell the midpoints: bounds rr -/+ c with
+//        c = MARGE_EMPAT |rr|, rounded to nearest,
+//    lie on the two sides of rr, one or two doubles away (|rr| 2^-52 is
+//    one to two units of rr), so on a midpoint their floats differ, and
+//    where they agree rr lies between them, off every midpoint.
+//    A lane whose bounds differ is decided thus where d2 has at most
+//    BITS_BESSONS bits: d2 f has at most 29 + 24 = 53 bits and is exact in
+//    double, so r* = t4 - d2 f is a difference of two doubles and its
+//    rounding error is exactly the two-sum error of rr. Where that error
+//    is zero, rr = r* = R, and the float of rr, rounded to even if it is a
+//    genuine tie, is the float of R, which the extended evaluation rounds
+//    in the same way. Where it is not zero, or d2 has more bits, R may be
+//    a midpoint while r* is not (the extended double rounding) and the
+//    extended evaluation decides.
+//    Only the kernels whose bounds round to nearest (AVX2) take this rule.
+//    The directed ones (AVX-512) keep the margins of 2 (MARGE_PRODUCTE P +
+//    DBL_MIN on exact rows), the corrected evaluation of 4 and the
+//    extended evaluation for every lane that these leave doubtful, as
+//    before the rule: with it, their exactness would rest on a margin of
+//    DBL_MIN alone (bounds a unit of rr away once rounded outwards, but
+//    also rr = 0 sent the long way) and on the lane masks of V::zeros and
+//    V::barrejaf, none of which has run on AVX-512 hardware.
 #pragma once
 
 // Rows with inexact sums, bounds rounded to nearest: c = MARGE (26M + 3P).
@@ -118,3 +158,9 @@ const double MARGE_ERRORS = 0x5p-53;
 const double MARGE_ESTES = 0x1p-63;
 // The widest spread of exponent fields for which the sums are exact.
 const unsigned EXPONENTS_EXACTES = 26;
+// Ties (8), for bounds rounded to nearest only: d2 of at most BITS_EMPAT
+// bits lets the exact rows take the margin c = MARGE_EMPAT |rr|; d2 of at
+// most BITS_BESSONS bits lets an exact double residual decide a midpoint.
+const double MARGE_EMPAT = 0x1p-52;
+const int BITS_EMPAT = 40;
+const int BITS_BESSONS = 29;

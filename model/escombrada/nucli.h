@@ -17,6 +17,8 @@
 // | add, sub, mul            | lane by lane, rounded to nearest                     |
 // | fnmadd(a, b, c)          | c - a b, rounded once                                |
 // | siexactes(err, a, b)     | a where err is zero, b elsewhere                     |
+// | zeros(a)                 | mask of the lanes that are zero                      |
+// | barrejaf(a, b, quins)    | floats: a with the lanes in quins taken from b       |
 // | abs                      | magnitudes                                           |
 // | cvt                      | doubles to floats, rounded to nearest                |
 // | loadf, storef            | N floats                                             |
@@ -61,10 +63,12 @@ __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, ty
 // the few blocks that the row's bound does not settle (kept out of line,
 // so that the common path stays short): the corrected evaluation of
 // marges.h, 4. Lanes that even this does not settle, or whose values are
-// not finite, take the extended evaluation.
+// not finite, take the extended evaluation, except the lanes in `empats`
+// (exact sums, d2 f exact in double) whose double residual is exact: there
+// it is the program's residual, a genuine tie included (marges.h, 8).
 template <class V>
-__attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const GridField& forc, int i, int j,
-                                                              double d2) {
+__attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const GridField& forc, int i, int j,
+                                                              double d2, int empats) {
     typedef typename V::D D;
     typedef typename V::F F;
     t.recompte.blocs++;
@@ -89,6 +93,16 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const G
                      V::add(V::mul(V::abs(err), V::set1(MARGE_ERRORS)), V::mul(K, V::set1(MARGE_ESTES))));
     F baix = V::cvt(V::sub(rc, marge));
     int dubtosos = V::differents(baix, V::cvt(V::add(rc, marge))) | V::nofinits(K);
+    if (dubtosos & empats) {
+        // r* = t4 - d2 f exactly, d2 f being exact: rr is r* where the
+        // rounding error of that difference is zero.
+        D p = V::mul(D2, fv);
+        int exactes = V::zeros(dossumes<V>(t4, V::sub(V::zero(), p), rr));
+        int decidits = dubtosos & empats & exactes;
+        t.recompte.empats += __builtin_popcount(static_cast<unsigned>(decidits));
+        baix = V::barrejaf(baix, V::cvt(rr), decidits);
+        dubtosos &= ~decidits;
+    }
     if (dubtosos) {
         V::storef(t.carrils, baix);
         residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
@@ -102,10 +116,13 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Taules& t, const G
 // draws from the double residual and the margin (marges.h, 1 to 3);
 // finit is false when a value that the stretch reads is not finite. The
 // values are per lane, so that the lanes of one block may differ.
+// empats: the lanes whose doubtful residuals the exact double residual may
+// decide (marges.h, 8).
 template <class V>
 struct Certificat {
     typename V::D z, crel, cabs;
     bool finit;
+    int empats;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -116,24 +133,95 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     b.crel = V::barreja(c.crel, v.crel, quins);
     b.cabs = V::barreja(c.cabs, v.cabs, quins);
     b.finit = c.finit && v.finit;
+    b.empats = (c.empats & ~quins) | (v.empats & quins);
     return b;
 }
 
-// The double residuals of the N points from column j on.
+// The double sums t4 of the N points from column j on.
 template <class V>
-__attribute__((always_inline)) inline typename V::D residusdobles(const Taules& t, int i, int j, typename V::D D2) {
+__attribute__((always_inline)) inline typename V::D sumesdobles(const Fil& t, int i, int j) {
     typedef typename V::D D;
     D s1 = V::add(V::load(anell(t, i + 1) + j), V::load(anell(t, i - 1) + j));
     D s2 = V::add(s1, V::load(anell(t, i) + j + 1));
     D s3 = V::add(s2, V::load(anell(t, i) + j - 1));
-    D t4 = V::fnmadd(V::set1(4.0), V::load(anell(t, i) + j), s3);  // s3 - 4x, 4x being exact
-    return V::fnmadd(D2, V::load(forcd(t, i) + j), t4);           // t4 - d2 f, rounded once
+    return V::fnmadd(V::set1(4.0), V::load(anell(t, i) + j), s3);  // s3 - 4x, 4x being exact
+}
+
+// The double residuals of the N points from column j on.
+template <class V>
+__attribute__((always_inline)) inline typename V::D residusdobles(const Fil& t, int i, int j, typename V::D D2) {
+    return V::fnmadd(D2, V::load(forcd(t, i) + j), sumesdobles<V>(t, i, j));  // t4 - d2 f, rounded once
+}
+
+// Rows whose sums are exact, with d2 f exact in double (marges.h, 8): the
+// double residual rr of the N points from column j on, and the rounding
+// error e of t4 - d2 f (a two-sum), zero where rr is exact.
+template <class V>
+__attribute__((always_inline)) inline void residusbessons(const Fil& t, int i, int j, typename V::D D2,
+                                                          typename V::D& rr, typename V::D& e) {
+    typedef typename V::D D;
+    const D t4 = sumesdobles<V>(t, i, j);
+    const D fv = V::load(forcd(t, i) + j);
+    rr = V::fnmadd(D2, fv, t4);
+    const D p = V::mul(D2, fv);
+    const D bb = V::sub(rr, t4);
+    e = V::sub(V::sub(t4, V::sub(rr, bb)), V::add(p, bb));
+}
+
+// The lanes of such a block whose rr is not exact: where the certificate
+// of exact rows (marges.h, 8) puts rr off every midpoint, its float is the
+// residual; elsewhere the extended evaluation decides.
+template <class V>
+__attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const GridField& forc, int i, int j,
+                                                               typename V::D rr, typename V::D e,
+                                                               const Certificat<V>& c) {
+    typedef typename V::F F;
+    t.recompte.blocs++;
+    F baix, dalt;
+    V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
+    F v = V::cvt(rr);
+    const int dubtosos = V::differents(baix, dalt) & ~V::zeros(e);
+    if (dubtosos) {
+        V::storef(t.carrils, v);
+        residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
+        v = V::loadf(t.carrils);
+    }
+    return v;
+}
+
+// The residuals of such a block, certified.
+template <class V>
+__attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, int i,
+                                                                       int j, typename V::D D2,
+                                                                       const Certificat<V>& c) {
+    typename V::D rr, e;
+    residusbessons<V>(t, i, j, D2, rr, e);
+    if (__builtin_expect(V::zeros(e) != (1 << V::N) - 1, 0)) return residusinexactes<V>(t, forc, i, j, rr, e, c);
+    return V::cvt(rr);
+}
+
+// The same for the 2N points from column j on, into r, with one test.
+template <class V>
+__attribute__((always_inline)) inline void residusparellbessons(Fil& t, const GridField& forc, float* r, int i,
+                                                                int j, typename V::D D2, const Certificat<V>& c) {
+    typedef typename V::F F;
+    typename V::D rr0, e0, rr1, e1;
+    residusbessons<V>(t, i, j, D2, rr0, e0);
+    residusbessons<V>(t, i, j + V::N, D2, rr1, e1);
+    F v0 = V::cvt(rr0), v1 = V::cvt(rr1);
+    const int tots = (1 << V::N) - 1;
+    if (__builtin_expect((V::zeros(e0) & V::zeros(e1)) != tots, 0)) {
+        if (V::zeros(e0) != tots) v0 = residusinexactes<V>(t, forc, i, j, rr0, e0, c);
+        if (V::zeros(e1) != tots) v1 = residusinexactes<V>(t, forc, i, j + V::N, rr1, e1, c);
+    }
+    V::storef(r + j, v0);
+    V::storef(r + j + V::N, v1);
 }
 
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusbloc(Taules& t, const GridField& forc, int i, int j,
+__attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const GridField& forc, int i, int j,
                                                                  double d2, typename V::D D2,
                                                                  const Certificat<V>& c) {
     typedef typename V::F F;
@@ -142,22 +230,22 @@ __attribute__((always_inline)) inline typename V::F residusbloc(Taules& t, const
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
     // give the same bits).
     if (__builtin_expect(!c.finit || V::differents(baix, dalt) != 0, 0))
-        return residusdubtosos<V>(t, forc, i, j, d2);
+        return residusdubtosos<V>(t, forc, i, j, d2, c.empats);
     return baix;
 }
 
 // The same for the 2N points from column j on, into r, with one test for
 // both blocks in the common case (finite values).
 template <class V>
-__attribute__((always_inline)) inline void residusparell(Taules& t, const GridField& forc, float* r, int i, int j,
+__attribute__((always_inline)) inline void residusparell(Fil& t, const GridField& forc, float* r, int i, int j,
                                                          double d2, typename V::D D2, const Certificat<V>& c) {
     typedef typename V::F F;
     F baix0, dalt0, baix1, dalt1;
     V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix0, dalt0);
     V::limits(residusdobles<V>(t, i, j + V::N, D2), c.z, c.crel, c.cabs, baix1, dalt1);
     if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
-        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2);
-        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2);
+        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
+        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
     }
     V::storef(r + j, baix0);
     V::storef(r + j + V::N, baix1);
@@ -168,7 +256,7 @@ __attribute__((always_inline)) inline void residusparell(Taules& t, const GridFi
 // Columns j0 and j1 read the frame columns and take the certificate vora,
 // the others interior.
 template <class V>
-void residusfila(Taules& t, const GridField& forc, GridField& resid, int i, int j0, int j1, double d2,
+void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0, int j1, double d2,
                  const Certificat<V>& vora, const Certificat<V>& interior) {
     typedef typename V::D D;
     typedef typename V::F F;
@@ -182,6 +270,14 @@ void residusfila(Taules& t, const GridField& forc, GridField& resid, int i, int 
     F primer = residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     int j = j0 + N;
+    // Exact sums and d2 f exact in double: the exact double residuals
+    // need no bounds (marges.h, 8).
+    const bool bessons = interior.empats == (1 << N) - 1;
+    if (bessons) {
+#pragma GCC unroll 4
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2, interior);
+        for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2, interior));
+    }
     if (interior.finit)
 #pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(t, forc, r, i, j, d2, D2, interior);
@@ -197,7 +293,7 @@ void residusfila(Taules& t, const GridField& forc, GridField& resid, int i, int 
 // (marges.h, 5). Where every value may be far below the float range
 // (Fitats), no result can be infinite or NaN and none is looked at.
 template <class V, bool Fitats>
-__attribute__((always_inline)) inline typename V::G avancarbloc(Taules& t, const GridField& resid, int i, int j,
+__attribute__((always_inline)) inline typename V::G avancarbloc(Fil& t, const GridField& resid, int i, int j,
                                                                  int& nofinit) {
     typedef typename V::G G;
     const int M = V::M;
@@ -225,7 +321,7 @@ __attribute__((always_inline)) inline typename V::G avancarbloc(Taules& t, const
 // suma. Where a new value is not finite, maxim is 0xffffffff: the AVX-512
 // maximum passes NaNs over.
 template <class V, bool Fitats>
-__attribute__((always_inline)) inline void avancarfila(Taules& t, const GridField& resid, int i, int j0, int j1,
+__attribute__((always_inline)) inline void avancarfila(Fil& t, const GridField& resid, int i, int j0, int j1,
                                                        uint32_t& maxim, uint32_t& minim, typename V::G& suma) {
     typedef typename V::G G;
     typedef typename V::I I;
@@ -266,10 +362,10 @@ double sumacarrils(typename V::G a) {
 
 // Row i advanced, taking the path that `fitats` allows.
 template <class V>
-__attribute__((always_inline)) inline void avancar(Taules& t, const GridField& resid, int i, bool fitats,
+__attribute__((always_inline)) inline void avancar(Fil& t, const GridField& resid, int i, bool fitats,
                                                    typename V::G& suma) {
-    if (fitats) avancarfila<V, true>(t, resid, i, 2, cols - 1, t.maxint[i], t.minint[i], suma);
-    else avancarfila<V, false>(t, resid, i, 2, cols - 1, t.maxint[i], t.minint[i], suma);
+    if (fitats) avancarfila<V, true>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
+    else avancarfila<V, false>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
 }
 
 typedef uint32_t Enters __attribute__((vector_size(32)));
@@ -289,9 +385,12 @@ inline Enters vuit(const uint32_t* v) {
 // the bits mx and whose smallest nonzero one the bits mn + 1 (mn from the
 // wrapped tables), with P the largest |d2 forc| on the row (infinite or
 // NaN when a forcing value is not finite), into rows i to i + 7 of f: the
-// test for exact sums and the margins of marges.h, 2 and 3.
+// test for exact sums and the margins of marges.h, 2 and 3, or with
+// `empat` (d2 of at most BITS_EMPAT bits) the margin of exact sums of
+// marges.h, 8.
 template <class V>
-__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i) {
+__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i,
+                                                bool empat) {
     Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
     E = E > 1u ? E : 1u;
     e = e > 1u ? e : 1u;
@@ -300,7 +399,9 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     Doubles M;
     V::dobles((Floats)mx, M);
     const Doubles general = V::DIRIGIDA ? (26.0 * M + 2.0 * P) * MARGE_DIRIGIDA : (26.0 * M + 3.0 * P) * MARGE;
-    const Doubles exacta = P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
+    // (empat is false for directed bounds: they keep MARGE_PRODUCTE P +
+    // DBL_MIN, marges.h, 8.)
+    const Doubles exacta = empat && !V::DIRIGIDA ? Doubles{} : P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
     Doubles cabs;
     V::tria(exactes, exacta, general, cabs);
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);
@@ -314,8 +415,8 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
 // NaN: its values and its residuals, below 8M + P, lie far inside the
 // float range.
 template <class V>
-__attribute__((always_inline)) inline void fites(Taules& t, double d2) {
-    for (int i = 2; i <= files - 1; i += 8) {
+__attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat) {
+    for (int i = t.primera; i <= t.darrera; i += 8) {
         Enters a = vuit(t.maxint + i - 1), b = vuit(t.maxint + i), c = vuit(t.maxint + i + 1);
         Enters mx = a > b ? a : b;
         mx = mx > c ? mx : c;
@@ -324,74 +425,105 @@ __attribute__((always_inline)) inline void fites(Taules& t, double d2) {
         mn = mn < c ? mn : c;
         // (d2 |forc| cannot overflow: it stays below 1e116.)
         Doubles P;
-        V::dobles((Floats)vuit(t.maxforc + i), P);
+        V::dobles((Floats)vuit(taulescomunes.maxforc + i), P);
         P = d2 * P;
-        fita<V>(mx, mn, P, t.interiors, i);
-        const Enters marc = vuit(t.maxmarc + i), minmarc8 = vuit(t.minmarc + i);
+        fita<V>(mx, mn, P, t.interiors, i, empat);
+        const Enters marc = vuit(taulescomunes.maxmarc + i), minmarc8 = vuit(taulescomunes.minmarc + i);
         mx = mx > marc ? mx : marc;
-        fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i);
+        fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i, empat);
         const Signes fitat = (mx < 0x7cf0bdc2u) & V::signes(P < 1e37);  // 1e37f
         std::memcpy(t.fitat + i, &fitat, sizeof fitat);
     }
 }
 
-// Row i of the float working copy, columns 1 to cols, into anell(i) as
+// Row i as it stood before the sweep, columns 1 to cols, into anell(i) as
 // exact doubles: column 1 alone, the others a vector at a time from the
-// 64-byte line where column 2 starts.
+// 64-byte line where column 2 starts, from x: the copy of a row beside the
+// band (or the frame), or the band's own row in the float working copy.
 template <class V>
-__attribute__((always_inline)) inline void convertir(Taules& t, int i) {
+__attribute__((always_inline)) inline void convertir(Fil& t, int i, const float* x) {
     double* a = anell(t, i);
-    const float* x = xf(t, i);
     a[1] = x[1];
 #pragma GCC unroll 4
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
 }
 
+// How far the tie rule of marges.h, 8 goes for this d2: the margin of
+// exact sums (empat), and the exact double residual in the doubtful lanes
+// (bessons).
+struct Empat {
+    bool empat, bessons;
+};
+
 // The certificate of a stretch with the bounds of row i of f (see
 // V::limits).
 template <class V>
-Certificat<V> certificat(const Fites& f, int i) {
+Certificat<V> certificat(const Fites& f, int i, Empat e) {
     Certificat<V> c;
+    const bool exactes = f.exactes[i] != 0;
     c.finit = f.finit[i] != 0;
     c.cabs = V::set1(f.cabs[i]);
+    c.empats = exactes && e.bessons ? (1 << V::N) - 1 : 0;
     if (V::DIRIGIDA) {
         c.z = c.crel = V::zero();
     } else {
-        const bool exactes = f.exactes[i] != 0;
         c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
-        c.crel = V::set1(exactes ? MARGE_RESIDU : 0.0);
+        c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
     }
     return c;
 }
 
-// A whole sweep of rows at least M columns wide; returns the sum of the
-// magnitudes of the residuals. Each row's residuals come from X as it stood
-// before the sweep: a row may be advanced once the row after it has its
-// residuals, since no later residual reads it, and its new extremes then
-// serve the next sweep. It is advanced one row later still, which measured
-// a few per cent faster (its residuals, read back sixteen at a time, were
-// stored eight at a time a little longer before). The residuals of row i
-// read the interior columns of rows i - 1 to i + 1 and, in its first and
-// last block, the frame columns of row i, from anell; row i + 2 is
-// converted into it first, long before row i + 2 is advanced. (The loops
-// along a row are unrolled four times: on rows of a few dozen columns their
-// control cost a few per cent.)
+// The number of significant bits of a finite double (0 for zeros), 64 for
+// the others.
+inline int bitssignificatius(double v) {
+    if (!std::isfinite(v)) return 64;
+    if (v == 0.0) return 0;
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    uint64_t m = b & ((uint64_t{1} << 52) - 1);
+    const int exponent = static_cast<int>((b >> 52) & 0x7ff);
+    if (exponent != 0) m |= uint64_t{1} << 52;
+    return 64 - __builtin_clzll(m) - __builtin_ctzll(m);
+}
+
+// One band of a sweep, rows primera to darrera, at least M columns wide;
+// returns the sum of the magnitudes of its residuals. Each row's residuals
+// come from X as it stood before the sweep: a row may be advanced once the
+// row after it has its residuals, since no later residual of the band reads
+// it, and its new extremes then serve the next sweep; the rows beside the
+// band are read from copies made before the sweep, so that the bands of
+// one sweep may run at the same time. A row is advanced one row later
+// still, which measured a few per cent faster (its residuals, read back
+// sixteen at a time, were stored eight at a time a little longer before).
+// The residuals of row i read the interior columns of rows i - 1 to i + 1
+// and, in its first and last block, the frame columns of row i, from
+// anell; row i + 2 is converted into it first, long before row i + 2 is
+// advanced. (The loops along a row are unrolled four times: on rows of a
+// few dozen columns their control cost a few per cent.)
 template <class V>
-double escombradafiles(Taules& t, const GridField& forc, GridField& resid, double d2) {
+double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d2) {
     typename V::G suma = V::zerog();
-    t.recompte.files += files - 2;
+    const int a = t.primera, b = t.darrera;
+    t.recompte.files += b - a + 1;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
-    fites<V>(t, d2);
-    for (int i = 1; i <= 3; i++) convertir<V>(t, i);
-    for (int i = 2; i <= files - 1; i++) {
-        if (i + 2 <= files) convertir<V>(t, i + 2);
+    // Only the kernels that round their bounds to nearest take the rule:
+    // the directed ones (AVX-512) keep the margins of marges.h, 2 (see 8).
+    const int bits = V::DIRIGIDA ? 64 : bitssignificatius(d2);
+    const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
+    fites<V>(t, d2, empat.empat);
+    convertir<V>(t, a - 1, t.nord);
+    for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xf(t, i));
+    if (a == b) convertir<V>(t, b + 1, t.sud);
+    for (int i = a; i <= b; i++) {
+        if (i + 2 <= b) convertir<V>(t, i + 2, xf(t, i + 2));
+        else if (i + 2 == b + 1) convertir<V>(t, i + 2, t.sud);
         t.recompte.exactes += t.interiors.exactes[i] != 0;
-        residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i), certificat<V>(t.interiors, i));
-        if (i >= 4) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
+        residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
+                       certificat<V>(t.interiors, i, empat));
+        if (i - 2 >= a) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
     }
-    if (files >= 4) avancar<V>(t, resid, files - 2, t.fitat[files - 2] != 0, suma);
-    avancar<V>(t, resid, files - 1, t.fitat[files - 1] != 0, suma);
+    for (int i = b - 1 >= a ? b - 1 : a; i <= b; i++) avancar<V>(t, resid, i, t.fitat[i] != 0, suma);
     return sumacarrils<V>(suma);
 }
 

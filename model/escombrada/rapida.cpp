@@ -1,7 +1,17 @@
 #include "model/escombrada/rapida.h"
 
+#include <immintrin.h>
+
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/precisio.h"
 
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
@@ -9,28 +19,39 @@
 #include "model/relaxacio.h"
 #include "model/residu.h"
 
+// The sweep's own working state (see taules.h), for the whole run.
+Taules taulescomunes;
+
 namespace {
 
-// The sweep's own working state (see taules.h), for the whole run.
-Taules taules;
+// The working state of each thread (the shared one: taulescomunes).
+Fil fils[MAXFILS];
+Taules& taules = taulescomunes;
+
+// The thread count that MORVASK_THREADS asked for, 0 for the default.
+int filsdemanats = 0;
+
+int nbandes = 1;  // of the current solve
 
 }  // namespace
 
 Recompte recomptes() { return taules.recompte; }
 void reiniciarrecomptes() { taules.recompte = Recompte{}; }
 
-// The residual at (i, j) in extended precision, from the working copy.
-void residusestesos(Taules& t, const GridField& forc, float* v, int i, int j, int quins, int n) {
+// The residual at (i, j) in extended precision, from the values before the
+// sweep in the ring (exact doubles of floats, so exact as floats again).
+void residusestesos(Fil& f, const GridField& forc, float* v, int i, int j, int quins, int n) {
     for (int k = 0; k < n; k++) {
         if (!(quins & (1 << k))) continue;
-        t.recompte.residus++;
+        f.recompte.residus++;
         const int c = j + k;
-        v[k] = residude(xf(t, i + 1)[c], xf(t, i - 1)[c], xf(t, i)[c + 1], xf(t, i)[c - 1], xf(t, i)[c],
-                        forc[i][c]);
+        const double *nord = anell(f, i + 1), *sud = anell(f, i - 1), *fila = anell(f, i);
+        v[k] = residude(static_cast<float>(nord[c]), static_cast<float>(sud[c]), static_cast<float>(fila[c + 1]),
+                        static_cast<float>(fila[c - 1]), static_cast<float>(fila[c]), forc[i][c]);
     }
 }
 
-void avancarnofinits(Taules& t, float* v, const float* x, const float* r, int quins, int n) {
+void avancarnofinits(Fil& t, float* v, const float* x, const float* r, int quins, int n) {
     for (int k = 0; k < n; k++) {
         if (!(quins & (1 << k))) continue;
         t.recompte.valors++;
@@ -95,6 +116,178 @@ uint32_t minbits(const float* p, int j0, int j1) {
 uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t mespetit(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+// The threads of the sweeps: started once, at the first solve that uses
+// them, and kept for the run. Each sweep is one round: the solving thread
+// publishes the round, takes band 0 itself and waits until every other
+// band's thread has arrived; the threads then wait for the next round.
+// Waiting spins briefly and then blocks, so that a busy machine, or one
+// with fewer cores than threads, does not stall. Threads beyond the
+// current solve's bands stay parked until a solve needs them. The pool is
+// never freed: its threads are joined at exit (aturarcolla).
+struct Colla {
+    std::vector<std::thread> fils;  // the threads of bands 1 onwards
+    std::mutex m;
+    std::condition_variable cvfils, cvprincipal, cvaparcats;
+    std::atomic<uint32_t> ronda{0};
+    std::atomic<uint32_t> solucio{0};  // counts the changes of `bandes`
+    std::atomic<int> arribats{0};
+    std::atomic<bool> acabar{false};
+    // The solve's bands and the round before its first (under m).
+    int bandes = 1;
+    uint32_t rondainici = 0;
+    // The round's work, published with ronda.
+    Cami cami = Cami::portable;
+    const GridField* forc = nullptr;
+    GridField* resid = nullptr;
+};
+Colla* colla = nullptr;
+
+// A wait spins for about a round of the largest grid, then yields for a
+// while (so that a thread of the round that the machine has descheduled
+// can run), then blocks.
+const int GIRS = 256;
+const int CESSIONS = 64;
+
+template <class Condicio>
+void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
+    for (int k = 0; k < GIRS; k++) {
+        if (fet()) return;
+        _mm_pause();
+    }
+    for (int k = 0; k < CESSIONS; k++) {
+        if (fet()) return;
+        std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> l(c.m);
+    cv.wait(l, fet);
+}
+
+// Band k of the sweep of parity `par`, then the copies of its edge rows
+// for the next sweep.
+void ferbanda(Cami c, Fil& f, int k, const GridField& forc, GridField& resid) {
+    (void)c;
+    (void)forc;
+    (void)resid;
+#if defined(MORVASK_VECTORS)
+    f.suma = c == Cami::avx512 ? escombradaavx512(f, forc, resid) : escombradaavx2(f, forc, resid);
+#endif
+    // (One band reads the frame rows themselves and needs no copies.)
+    if (nbandes == 1) return;
+    Taules& t = taules;
+    const int seguent = t.paritat ^ 1;
+    std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
+    std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
+}
+
+void treballar(Colla* c, int k) {
+    fixarfpu();
+    for (;;) {
+        uint32_t feta, solucio;
+        int bandes;
+        {
+            std::unique_lock<std::mutex> l(c->m);
+            c->cvaparcats.wait(l, [&] { return k < c->bandes || c->acabar.load(std::memory_order_relaxed); });
+            if (c->acabar.load(std::memory_order_relaxed)) return;
+            feta = c->rondainici;
+            solucio = c->solucio.load(std::memory_order_relaxed);
+            bandes = c->bandes;
+        }
+        for (;;) {
+            esperar(*c, c->cvfils, [&] {
+                return c->ronda.load(std::memory_order_acquire) != feta ||
+                       c->solucio.load(std::memory_order_acquire) != solucio ||
+                       c->acabar.load(std::memory_order_acquire);
+            });
+            if (c->acabar.load(std::memory_order_acquire)) return;
+            if (c->solucio.load(std::memory_order_acquire) != solucio) break;
+            feta = c->ronda.load(std::memory_order_acquire);
+            ferbanda(c->cami, fils[k], k, *c->forc, *c->resid);
+            if (c->arribats.fetch_add(1, std::memory_order_acq_rel) + 1 == bandes - 1) {
+                std::lock_guard<std::mutex> l(c->m);
+                c->cvprincipal.notify_one();
+            }
+        }
+    }
+}
+
+void aturarcolla() {
+    Colla* c = colla;
+    {
+        std::lock_guard<std::mutex> l(c->m);
+        c->acabar.store(true, std::memory_order_release);
+    }
+    c->cvfils.notify_all();
+    c->cvaparcats.notify_all();
+    for (std::thread& f : c->fils) f.join();
+}
+
+// A pool of at least n threads in all (the solving one included), of
+// which the first n take the bands of the solve that starts; between
+// rounds only.
+void activarcolla(int n) {
+    if (!colla) {
+        if (n <= 1) return;
+        colla = new Colla();
+        std::atexit(aturarcolla);
+    }
+    Colla& c = *colla;
+    for (int k = static_cast<int>(c.fils.size()) + 1; k < n; k++) c.fils.emplace_back(treballar, colla, k);
+    {
+        std::lock_guard<std::mutex> l(c.m);
+        if (c.bandes == n) return;
+        c.bandes = n;
+        c.rondainici = c.ronda.load(std::memory_order_relaxed);
+        c.solucio.fetch_add(1, std::memory_order_acq_rel);
+    }
+    c.cvfils.notify_all();
+    c.cvaparcats.notify_all();
+}
+
+// The sweep of every band, band 0 in this thread.
+void escombrarbandes(Cami c, const GridField& forc, GridField& resid, int bandes) {
+    if (bandes == 1) return ferbanda(c, fils[0], 0, forc, resid);
+    Colla& p = *colla;
+    p.cami = c;
+    p.forc = &forc;
+    p.resid = &resid;
+    p.arribats.store(0, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> l(p.m);
+        p.ronda.fetch_add(1, std::memory_order_acq_rel);
+    }
+    p.cvfils.notify_all();
+    ferbanda(c, fils[0], 0, forc, resid);
+    esperar(p, p.cvprincipal, [&] { return p.arribats.load(std::memory_order_acquire) == bandes - 1; });
+}
+
+// Below this many interior points the threads cost more than they give
+// (a round costs 0.4 to 2 us: on 69 x 69 interior points four threads
+// gained a tenth, two lost as much); above it, one thread per
+// PUNTS_PER_FIL points, at most FILSDEFECTE and as many as there are
+// cores. Measured on 0.4-degree forecasts (README): 97 x 97 points ran
+// best on four to six threads, 197 x 197 on eight, and fourteen were
+// slower than four on every size (a busy machine shares its cores).
+const int PUNTS_MINIMS = 8000;
+const int PUNTS_PER_FIL = 2000;
+const int FILSDEFECTE = 8;
+
+// The number of bands for the current grid.
+int bandesper() {
+    const int interiors = files - 2;
+    int n = filsdemanats;
+    if (n == 0) {
+        const int punts = (files - 2) * (cols - 2);
+        const int nuclis = static_cast<int>(std::thread::hardware_concurrency());
+        n = punts < PUNTS_MINIMS ? 1 : punts / PUNTS_PER_FIL;
+        n = n < FILSDEFECTE ? n : FILSDEFECTE;
+        n = n < nuclis ? n : nuclis;
+    }
+    n = n < interiors ? n : interiors;
+    n = n < MAXFILS ? n : MAXFILS;
+    return n > 1 ? n : 1;
+}
+
+
 }  // namespace
 
 Cami camiescombrada() { return triat; }
@@ -106,6 +299,26 @@ bool triarcami(Cami c) {
     return possible;
 }
 
+bool configurarescombrades(const char* nfils, const char* isa) {
+    bool ok = true;
+    filsdemanats = 0;
+    if (nfils && *nfils) {
+        char* fi;
+        long n = std::strtol(nfils, &fi, 10);
+        if (*fi == '\0' && n >= 1) filsdemanats = n < MAXFILS ? static_cast<int>(n) : MAXFILS;
+        else ok = false;
+    }
+    if (isa && *isa) {
+        if (std::strcmp(isa, "avx512") == 0) ok = triarcami(Cami::avx512) && ok;
+        else if (std::strcmp(isa, "avx2") == 0) ok = triarcami(Cami::avx2) && ok;
+        else if (std::strcmp(isa, "portable") == 0) ok = triarcami(Cami::portable) && ok;
+        else ok = false;
+    }
+    return ok;
+}
+
+int filsescombrada() { return cami() == Cami::portable || files < 3 ? 1 : bandesper(); }
+
 void prepararescombrades(const GridField& forc) {
     if (cami() == Cami::portable) return;
     Taules& t = taules;
@@ -115,10 +328,24 @@ void prepararescombrades(const GridField& forc) {
             forcd(t, i)[j] = forc[i][j];
         }
         t.maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
-        t.maxint[i] = maxbits(X[i], 2, cols - 1);
         t.minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
-        t.minint[i] = minbits(X[i], 2, cols - 1);
         t.maxforc[i] = maxbits(forc[i], 2, cols - 1);
+        // (The frame rows keep theirs through the solve, in both tables.)
+        t.maxint[0][i] = t.maxint[1][i] = maxbits(X[i], 2, cols - 1);
+        t.minint[0][i] = t.minint[1][i] = minbits(X[i], 2, cols - 1);
+    }
+    t.paritat = 0;
+    // The bands, and their edge rows as the first sweep reads them.
+    nbandes = files >= 3 ? bandesper() : 1;
+    activarcolla(nbandes);
+    const int interiors = files - 2;
+    for (int k = 0; k < nbandes; k++) {
+        Fil& f = fils[k];
+        f.primera = 2 + k * interiors / nbandes;
+        f.darrera = 1 + (k + 1) * interiors / nbandes;
+        f.recompte = Recompte{};
+        std::memcpy(vora(t, 0, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
+        std::memcpy(vora(t, 0, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
     }
 }
 
@@ -140,15 +367,36 @@ float sumaresidus(const GridField& resid) {
 bool escombradarapida(const GridField& forc, GridField& resid) {
     const double llindar = 0.001;
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
-    double suma;
-    switch (cami()) {
-#if defined(MORVASK_VECTORS)
-        case Cami::avx512: suma = escombradaavx512(taules, forc, resid); break;
-        case Cami::avx2: suma = escombradaavx2(taules, forc, resid); break;
-#endif
-        default: return escombrada(forc, resid) > llindar;
+    const Cami c = cami();
+    if (c == Cami::portable) return escombrada(forc, resid) > llindar;
+    Taules& t = taules;
+    const int par = t.paritat;
+    for (int k = 0; k < nbandes; k++) {
+        Fil& f = fils[k];
+        f.nord = f.primera == 2 ? xf(t, 1) : vora(t, par, k - 1, 1);
+        f.sud = f.darrera == files - 1 ? xf(t, files) : vora(t, par, k + 1, 0);
+        f.maxint = t.maxint[par];
+        f.minint = t.minint[par];
+        f.nousmax = t.maxint[par ^ 1];
+        f.nousmin = t.minint[par ^ 1];
     }
-    taules.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
+    escombrarbandes(c, forc, resid, nbandes);
+    t.paritat = par ^ 1;
+    // The bands' sums in band order, so that a sweep's sum does not depend
+    // on which thread finished first; the decision needs no order (7).
+    double suma = 0.0;
+    for (int k = 0; k < nbandes; k++) {
+        Recompte& r = fils[k].recompte;
+        suma += fils[k].suma;
+        t.recompte.files += r.files;
+        t.recompte.exactes += r.exactes;
+        t.recompte.blocs += r.blocs;
+        t.recompte.empats += r.empats;
+        t.recompte.residus += r.residus;
+        t.recompte.valors += r.valors;
+        r = Recompte{};
+    }
+    t.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
 
     if (std::isnan(suma)) return false;  // the float sum is NaN too
     const double n = static_cast<double>(files - 2) * (cols - 2);

@@ -18,6 +18,16 @@ enum class Cami { portable, avx2, avx512 };
 Cami camiescombrada();
 bool triarcami(Cami c);
 
+// Sets the thread count of the sweeps (MORVASK_THREADS: a whole number
+// from 1; null or empty for the default, which follows the grid size and
+// the cores) and the path (MORVASK_ISA: avx512, avx2 or portable; null or
+// empty for the best one). Returns false, leaving the default, for a value
+// it cannot take or a path the processor lacks.
+bool configurarescombrades(const char* fils, const char* isa);
+
+// The number of threads that the sweeps of the current grid would use.
+int filsescombrada();
+
 // Makes the working copy of X and the row tables that the sweeps read;
 // call it whenever X or forc has been changed other than by the sweeps
 // themselves (relaxacio does, at the start of every solve).
@@ -41,6 +51,7 @@ struct Recompte {
     int64_t files;      // rows swept by a vector kernel
     int64_t exactes;    // of them, rows whose sums were exact away from the frame
     int64_t blocs;      // vector blocks that the row's bound did not settle
+    int64_t empats;     // doubtful residuals that the exact double residual decided
     int64_t residus;    // residuals taken from the extended evaluation
     int64_t valors;     // new values of X recomputed in extended precision
     int64_t sumes;      // sums formed in float because the decision was close

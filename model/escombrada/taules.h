@@ -32,9 +32,53 @@ struct Fites {
     int32_t exactes[TAULA], finit[TAULA];
 };
 
+// The most threads that a sweep splits its rows among.
+const int MAXFILS = 64;
+
+// The state shared by the threads of a sweep. Each thread writes only the
+// rows of its own band (Xf, the tables of the sweep after) and the copies
+// of its edge rows; every other thread reads a band's edge rows from those
+// copies, as they stood before the sweep, never from Xf.
 struct Taules {
     alignas(64) float Xf[MIDA][AMPLEF];
     alignas(64) double Forcd[MIDA][AMPLE];
+    // The first and last rows of each band as they stood before the sweep
+    // of that parity: [parity][band][0 first, 1 last], laid out as Xf.
+    alignas(64) float Vores[2][MAXFILS][2][AMPLEF];
+    // Bits of the largest |X| on each row, over its interior columns and
+    // over its two frame columns, and bits of the largest |forc| on it;
+    // the interior ones as the sweep of each parity reads them (the sweep
+    // writes the other parity).
+    uint32_t maxint[2][TAULA];
+    uint32_t maxmarc[TAULA];
+    uint32_t maxforc[TAULA];
+    // Bits of the smallest nonzero |X|, or of a smaller magnitude, less
+    // one, over the same columns: the subtraction wraps, so that a row of
+    // zeros may give 0xffffffff. (The AVX-512 kernel counts zeros among the
+    // magnitudes, which only makes the bound smaller, and then stores 0 for
+    // them.)
+    uint32_t minint[2][TAULA];
+    uint32_t minmarc[TAULA];
+    int paritat;  // of the next sweep
+    Recompte recompte;
+};
+
+// The one instance (rapida.cpp). The kernels address it directly: through
+// a pointer in Fil, every row's address cost a load after each rare call
+// that might have changed the pointer, a few per cent of a small sweep.
+extern Taules taulescomunes;
+
+// What one thread of a sweep works with: its band of rows and its own
+// working state.
+struct Fil {
+    int primera, darrera;  // the rows of the band
+    // Rows primera - 1 and darrera + 1 as they stood before the sweep:
+    // another band's edge copy, or the frame row.
+    const float* nord;
+    const float* sud;
+    // The tables that the sweep reads, and those it writes for the next.
+    const uint32_t *maxint, *minint;
+    uint32_t *nousmax, *nousmin;
     // X as exact doubles on the rows that the residuals read: row i lives
     // in Anell[i & 3] from shortly before the residuals of row i - 1 until
     // after those of row i + 1. Each row has room for the vectors that the
@@ -45,36 +89,29 @@ struct Taules {
     // not keep).
     alignas(64) float carrils[16];
     alignas(64) float carrilsx[16];
-    // Bits of the largest |X| on each row, over its interior columns and
-    // over its two frame columns, and bits of the largest |forc| on it.
-    uint32_t maxint[TAULA];
-    uint32_t maxmarc[TAULA];
-    uint32_t maxforc[TAULA];
-    // Bits of the smallest nonzero |X|, or of a smaller magnitude, less
-    // one, over the same columns: the subtraction wraps, so that a row of
-    // zeros may give 0xffffffff. (The AVX-512 kernel counts zeros among the
-    // magnitudes, which only makes the bound smaller, and then stores 0 for
-    // them.)
-    uint32_t minint[TAULA];
-    uint32_t minmarc[TAULA];
     // The bounds of the current sweep, from the tables above.
     Fites interiors, vores;
     int32_t fitat[TAULA];  // no new value of the row can be infinite or NaN
     Recompte recompte;
+    double suma;  // of the band's residuals' magnitudes
 };
 
 inline float* xf(Taules& t, int i) { return t.Xf[i] + DESPLF; }
+inline float* xf(Fil&, int i) { return xf(taulescomunes, i); }
 inline double* forcd(Taules& t, int i) { return t.Forcd[i] + DESPL; }
-inline const double* forcd(const Taules& t, int i) { return t.Forcd[i] + DESPL; }
-inline double* anell(Taules& t, int i) { return t.Anell[i & 3] + DESPL; }
-inline const double* anell(const Taules& t, int i) { return t.Anell[i & 3] + DESPL; }
+inline const double* forcd(const Fil&, int i) { return taulescomunes.Forcd[i] + DESPL; }
+inline double* anell(Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
+inline const double* anell(const Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
+inline float* vora(Taules& t, int paritat, int banda, int quina) { return t.Vores[paritat][banda][quina] + DESPLF; }
 
 // The extended evaluations, compiled outside the kernels: v[k] for the
-// lanes k set in `quins` (the residuals from the working copy).
-void residusestesos(Taules& t, const GridField& forc, float* v, int i, int j, int quins, int n);
-void avancarnofinits(Taules& t, float* v, const float* x, const float* r, int quins, int n);
+// lanes k set in `quins` (the residuals from the values in the ring, which
+// are those before the sweep).
+void residusestesos(Fil& f, const GridField& forc, float* v, int i, int j, int quins, int n);
+void avancarnofinits(Fil& f, float* v, const float* x, const float* r, int quins, int n);
 
-// A whole sweep by a vector kernel, for rows at least 8 (AVX2) or 16
-// (AVX-512) columns wide; returns the sum of the residuals' magnitudes.
-double escombradaavx2(Taules& t, const GridField& forc, GridField& resid);
-double escombradaavx512(Taules& t, const GridField& forc, GridField& resid);
+// One band of a sweep by a vector kernel, for rows at least 8 (AVX2) or 16
+// (AVX-512) columns wide; returns the sum of the band's residuals'
+// magnitudes.
+double escombradaavx2(Fil& f, const GridField& forc, GridField& resid);
+double escombradaavx512(Fil& f, const GridField& forc, GridField& resid);
