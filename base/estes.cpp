@@ -25,11 +25,26 @@ estes infinit(bool negatiu) { return compondre(negatiu ? 0xFFFF : exp_max, bit_e
 int zeros_davant(uint64_t x) {
     int n = 0;
     if (x == 0) return 64;
-    if (!(x & 0xFFFFFFFF00000000ull)) { n += 32; x <<= 32; }
-    if (!(x & 0xFFFF000000000000ull)) { n += 16; x <<= 16; }
-    if (!(x & 0xFF00000000000000ull)) { n += 8; x <<= 8; }
-    if (!(x & 0xF000000000000000ull)) { n += 4; x <<= 4; }
-    if (!(x & 0xC000000000000000ull)) { n += 2; x <<= 2; }
+    if (!(x & 0xFFFFFFFF00000000ull)) {
+        n += 32;
+        x <<= 32;
+    }
+    if (!(x & 0xFFFF000000000000ull)) {
+        n += 16;
+        x <<= 16;
+    }
+    if (!(x & 0xFF00000000000000ull)) {
+        n += 8;
+        x <<= 8;
+    }
+    if (!(x & 0xF000000000000000ull)) {
+        n += 4;
+        x <<= 4;
+    }
+    if (!(x & 0xC000000000000000ull)) {
+        n += 2;
+        x <<= 2;
+    }
     if (!(x & 0x8000000000000000ull)) n += 1;
     return n;
 }

@@ -61,12 +61,8 @@ double estes_a_double(estes v);
 estes arrel(estes v);
 estes escalar(estes v, int n);
 
-inline bool es_nan(estes v) {
-    return (v.exponent & 0x7FFF) == 0x7FFF && v.mantissa != 0x8000000000000000ull;
-}
-inline bool es_infinit(estes v) {
-    return (v.exponent & 0x7FFF) == 0x7FFF && v.mantissa == 0x8000000000000000ull;
-}
+inline bool es_nan(estes v) { return (v.exponent & 0x7FFF) == 0x7FFF && v.mantissa != 0x8000000000000000ull; }
+inline bool es_infinit(estes v) { return (v.exponent & 0x7FFF) == 0x7FFF && v.mantissa == 0x8000000000000000ull; }
 
 // The two fields in hexadecimal and the value to 21 digits.
 std::ostream& operator<<(std::ostream& o, estes v);

@@ -18,8 +18,8 @@
 
 #if defined(MORVASK_EXT_PROGRAMARI)
 #define MORVASK_EXT_NATIU 0
-#elif defined(MORVASK_EXT_FORCAT_NATIU) || ((defined(__i386__) || defined(__x86_64__)) && \
-                                             LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384)
+#elif defined(MORVASK_EXT_FORCAT_NATIU) || \
+    ((defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384)
 #define MORVASK_EXT_NATIU 1
 #else
 #define MORVASK_EXT_NATIU 0

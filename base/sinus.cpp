@@ -105,8 +105,8 @@ doble horner(const doble* c, int n, doble z) {
 
 // pi / 2 in three parts of 30 bits and a fourth of 53 (together within
 // 2^-145 of it): k times each of the first three is exact for k < 2^23.
-const double mig_pi1 = 0x1.921fb54000000p+0, mig_pi2 = 0x1.10b4611800000p-30,
-             mig_pi3 = 0x1.313198a000000p-61, mig_pi4 = 0x1.701b839a25205p-92;
+const double mig_pi1 = 0x1.921fb54000000p+0, mig_pi2 = 0x1.10b4611800000p-30, mig_pi3 = 0x1.313198a000000p-61,
+             mig_pi4 = 0x1.701b839a25205p-92;
 const double dos_pi = 0x1.45f306dc9c883p-1;
 
 doble oposat(doble a) { return {-a.hi, -a.lo}; }
@@ -141,7 +141,8 @@ bool especial(float x, double& d) {
     if ((b & 0x7F800000u) != 0x7F800000u) return false;
     uint64_t r = 0xFFF8000000000000ull;
     if (b & 0x007FFFFFu)
-        r = (static_cast<uint64_t>(b >> 31) << 63) | 0x7FF8000000000000ull | (static_cast<uint64_t>(b & 0x007FFFFFu) << 29);
+        r = (static_cast<uint64_t>(b >> 31) << 63) | 0x7FF8000000000000ull |
+            (static_cast<uint64_t>(b & 0x007FFFFFu) << 29);
     std::memcpy(&d, &r, sizeof d);
     return true;
 }

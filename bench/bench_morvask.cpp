@@ -83,8 +83,8 @@ void forcamentdeprova(int nfiles, int ncols) {
         for (int j = 1; j <= cols; j++) {
             double lon = -90.0 + 180.0 * (j - 1) / (cols - 1);
             double s = std::sin(2.0 * lat * rad);
-            geopot[i][j] = static_cast<float>(std::lround(
-                5475.0 + 375.0 * std::cos(2.0 * lat * rad) + 100.0 * s * s * std::cos(4.0 * lon * rad)));
+            geopot[i][j] = static_cast<float>(
+                std::lround(5475.0 + 375.0 * std::cos(2.0 * lat * rad) + 100.0 * s * s * std::cos(4.0 * lon * rad)));
         }
     }
     filtre();
@@ -124,9 +124,8 @@ void comptarpunts(benchmark::State& state, int n, int m) {
     int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
     state.SetItemsProcessed(state.iterations() * punts);
     // Seconds per grid point and sweep (shown with an SI prefix: n for ns).
-    state.counters["per_punt"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * punts),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_punt"] = benchmark::Counter(static_cast<double>(state.iterations() * punts),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Takes the sweep path of argument `arg` (0 portable, 1 AVX2, 2 AVX-512)
@@ -292,13 +291,9 @@ void BM_previsio(benchmark::State& state) {
     }
     std::fclose(nul);
     if (rapida) comptadorsrecompte(state);
-    state.counters["escombrades"] =
-        static_cast<double>(escombrades) / static_cast<double>(state.iterations());
+    state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_previsio)
-    ->ArgsProduct({{1, 9}, {0, 1}})
-    ->ArgNames({"passos", "rapida"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_previsio)->ArgsProduct({{1, 9}, {0, 1}})->ArgNames({"passos", "rapida"})->Unit(benchmark::kMillisecond);
 
 // The large forecast: two steps of 15 minutes on the 199 x 199 analysis
 // of 0.4 degrees, one hemisphere, smoothing on, by the straightforward
@@ -329,12 +324,7 @@ void BM_previsiogran(benchmark::State& state) {
     state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
     configurarescombrades(nullptr, nullptr);
 }
-BENCHMARK(BM_previsiogran)
-    ->Arg(-1)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgNames({"fils"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

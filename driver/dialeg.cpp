@@ -46,18 +46,31 @@ Final dialeg(Lector& in, FILE* out, Respostes* r) {
         if (n <= 100 || confirmacio == 's') break;
     }
 
-    std::fputs("\nvelocitat de rotacio de la terra?\n\n\t1 - 1x\n\t2 - 0.5x\n\t3 - 0.25x\n\t4 - 2x"
-               "\n\t5 - 4x\n\tenter - 1x\n",
-               out);
+    std::fputs(
+        "\nvelocitat de rotacio de la terra?\n\n\t1 - 1x\n\t2 - 0.5x\n\t3 - 0.25x\n\t4 - 2x"
+        "\n\t5 - 4x\n\tenter - 1x\n",
+        out);
     c = caracter(in, out);
     std::fputs("has triat una velocitat de rotacio de  ", out);
     const char* text = " 1x";
     r->nf = 1.0f;
     switch (c) {
-        case '2': r->nf = 0.5f; text = " 0.5x"; break;
-        case '3': r->nf = 0.25f; text = " 0.25x"; break;
-        case '4': r->nf = 2.0f; text = " 2x"; break;
-        case '5': r->nf = 4.0f; text = " 4x"; break;
+        case '2':
+            r->nf = 0.5f;
+            text = " 0.5x";
+            break;
+        case '3':
+            r->nf = 0.25f;
+            text = " 0.25x";
+            break;
+        case '4':
+            r->nf = 2.0f;
+            text = " 2x";
+            break;
+        case '5':
+            r->nf = 4.0f;
+            text = " 4x";
+            break;
         default: break;
     }
     std::fputs(text, out);

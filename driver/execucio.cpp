@@ -78,8 +78,9 @@ int executa() {
     if (!dades) return errorfitxer("no es pot crear el fitxer morvask.dat", errno);
     if (!iddades.normal) return error("morvask.dat no es un fitxer normal; no s'ha modificat");
     if (!blocar(dades))
-        return error("un altre morvask fa servir aquest directori (morvask.dat esta bloquejat); "
-                     "no s'ha modificat cap fitxer");
+        return error(
+            "un altre morvask fa servir aquest directori (morvask.dat esta bloquejat); "
+            "no s'ha modificat cap fitxer");
     FILE* entrada = obrir(ENTRADA, Obertura::lectura, identrada);
     if (!entrada) return errorfitxer("no es pot obrir el fitxer morvask.txt per llegir-lo", errno);
     if (!identrada.normal) return error("morvask.txt no es un fitxer normal");
@@ -108,8 +109,9 @@ int executa() {
     // starts, which Windows refuses for a file that is still open.
     std::fclose(descriptor);
     if (iniciquartalinia(plantilla) < 0)
-        return error("morvask.ctl te menys de quatre linies acabades en salt de linia; "
-                     "no s'ha modificat");
+        return error(
+            "morvask.ctl te menys de quatre linies acabades en salt de linia; "
+            "no s'ha modificat");
     const std::string inici = llegirinici();
 
     Lector consola = lector(stdin);

@@ -26,8 +26,8 @@ void seccio(bool dins);
 // What the handler needs to know about the run. Every change is made
 // inside a seccio.
 struct Interrupcio {
-    int fase = 0;           // 0 before any file changes, 1 the run, 2 after its end
-    int registres = 0;      // whole records in the data file
+    int fase = 0;       // 0 before any file changes, 1 the run, 2 after its end
+    int registres = 0;  // whole records in the data file
     // morvask.run as it would stand now with the interruption as its end:
     // everything before the count of records, then the sweep counts.
     std::string resum, escombrades;

@@ -40,8 +40,9 @@ std::string llegirinici() {
         if (esdata(valor)) return valor;
         break;
     }
-    std::fprintf(stderr, "morvask: morvask.inici no diu l'hora de l'analisi (inici = AAAA-MM-DDTHH:MMZ); "
-                         "no es fa servir\n");
+    std::fprintf(stderr,
+                 "morvask: morvask.inici no diu l'hora de l'analisi (inici = AAAA-MM-DDTHH:MMZ); "
+                 "no es fa servir\n");
     return "";
 }
 
@@ -51,10 +52,9 @@ std::string textresum(const Configuracio& conf, const std::string& inici) {
                   "# morvask: settings and outcome of this run\n"
                   "dtmin = %d\nnintervals = %d\nnf = %g\nbihemis = %d\nfiltrar = %d\ncanvisigne = %d\n"
                   "equador = %d\ncols = %d\nlon1 = %.9g\ndlon = %.9g\nfiles = %d\nlat1 = %.9g\ndlat = %.9g\n",
-                  conf.dtmin, conf.nintervals, static_cast<double>(nf), conf.bihemis, conf.filtrar,
-                  conf.canvisigne, equador, cols, static_cast<double>(conf.hdr[2]),
-                  static_cast<double>(conf.hdr[3]), files, static_cast<double>(conf.hdr[5]),
-                  static_cast<double>(conf.hdr[6]));
+                  conf.dtmin, conf.nintervals, static_cast<double>(nf), conf.bihemis, conf.filtrar, conf.canvisigne,
+                  equador, cols, static_cast<double>(conf.hdr[2]), static_cast<double>(conf.hdr[3]), files,
+                  static_cast<double>(conf.hdr[5]), static_cast<double>(conf.hdr[6]));
     std::string s = text;
     if (!inici.empty()) s += "inici = " + inici + "\n";
     return s;

@@ -68,8 +68,7 @@ Lectura llegircamp(FILE* in, int n, float* buf) {
     return l;
 }
 
-bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge,
-                   size_t mida) {
+bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge, size_t mida) {
     std::string textos[7];
     Lectura l = llegircapcalera(entrada, hdr, cols, files, textos);
     if (l.llegits < 6) {

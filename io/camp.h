@@ -49,8 +49,7 @@ const int MIDABUF = MAXPUNTS * MAXPUNTS + 1;
 // So a run that cannot start says so before anything is written to the
 // descriptor or asked of the user. Otherwise a message naming morvask.txt
 // and the problem is put in `missatge`.
-bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge,
-                   size_t mida);
+bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge, size_t mida);
 
 // Rows 1 to files, columns 1 to cols of geopot from the heights as read.
 void omplircamp(const float* buf, int files, int cols, GridField& geopot);

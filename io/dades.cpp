@@ -14,8 +14,7 @@ bool escriurevalor(FILE* dades, float z) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     unsigned char b[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                          static_cast<unsigned char>(bits >> 16),
-                          static_cast<unsigned char>(bits >> 24)};
+                          static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
     return std::fwrite(b, 1, 4, dades) == 4;
 }
 

@@ -24,9 +24,7 @@ std::string crlf(const std::string& text) {
 
 }  // namespace
 
-std::string text1(int cols, float x1, float dx) {
-    return format("%d LINEAR %.1f %.1f\n", cols, x1, dx);
-}
+std::string text1(int cols, float x1, float dx) { return format("%d LINEAR %.1f %.1f\n", cols, x1, dx); }
 
 std::string text2(int files, float y1, float dy) {
     return format(

@@ -233,8 +233,8 @@ bool substituirnom(const char* nom, const std::string& bytes) {
         int e = errno;
         int fd2 = open(nom, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
         struct stat st;
-        if (fd2 >= 0 && fstat(fd2, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-            escriuretot(fd2, bytes, 0) && ftruncate(fd2, static_cast<off_t>(bytes.size())) == 0)
+        if (fd2 >= 0 && fstat(fd2, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && escriuretot(fd2, bytes, 0) &&
+            ftruncate(fd2, static_cast<off_t>(bytes.size())) == 0)
             ok = true;
         if (fd2 >= 0) close(fd2);
         if (!ok) errno = e;

@@ -15,8 +15,7 @@ void actualitzacio(int dtmin, int bihemis) {
             if (bihemis == 0) {
                 geopot[i][j] = to_float(wide(dt) * wide(X[i][j]) + wide(geopot[i][j]));
             } else if (std::abs(i - mig) > 0) {
-                geopot[i][j] = to_float((wide(dt) * wide(X[i][j]) + wide(geopot[i][j])) -
-                                        wide(dt) * wide(descens));
+                geopot[i][j] = to_float((wide(dt) * wide(X[i][j]) + wide(geopot[i][j])) - wide(dt) * wide(descens));
             }
         }
     }

@@ -22,8 +22,7 @@ float coriolis(int row, float dlat, float lat1, int bihemis) {
     const int quatre = 4;
 
     int r = filacoriolis(row, bihemis);
-    float angle = to_float((((wide(lat1) - wide(dlat)) + wide(r) * wide(dlat)) * wide(pi)) /
-                           wide(cent80));
+    float angle = to_float((((wide(lat1) - wide(dlat)) + wide(r) * wide(dlat)) * wide(pi)) / wide(cent80));
     // On x86-64 with its C library, that library's sine: the numbers the
     // program has always given, for any angle a header can make. Elsewhere
     // the portable sine, which gives the same bits for every angle within

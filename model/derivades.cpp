@@ -7,9 +7,7 @@ float espaiat(float inicial, float hdr6) {
 
 ext dx(int) { return wide(d); }
 
-ext derivada(float a, float b, int, int) {
-    return (wide(b) - wide(a)) / (wide(d) + wide(d));
-}
+ext derivada(float a, float b, int, int) { return (wide(b) - wide(a)) / (wide(d) + wide(d)); }
 
 ext derivada2(float a, float b, float c, float e, int, int) {
     const int vuit = 8, dotze = 12;
@@ -17,8 +15,7 @@ ext derivada2(float a, float b, float c, float e, int, int) {
     return num / (wide(d) * wide(dotze));
 }
 
-ext derivada0(float west, float east, float south, float north, float centre,
-              int row, int column, int direction) {
+ext derivada0(float west, float east, float south, float north, float centre, int row, int column, int direction) {
     if (direction == 1) {
         if (row == 2) return (wide(north) - wide(centre)) / wide(d);
         if (row == files - 1) return (wide(centre) - wide(south)) / wide(d);
@@ -34,8 +31,7 @@ ext derivada0(float west, float east, float south, float north, float centre,
 
 ext derivadacamp(const GridField& F, int i, int j, int direction) {
     if (j == 2 || j == cols - 1 || i == 2 || i == files - 1)
-        return derivada0(F[i][j - 1], F[i][j + 1], F[i - 1][j], F[i + 1][j], F[i][j], i, j,
-                         direction);
+        return derivada0(F[i][j - 1], F[i][j + 1], F[i - 1][j], F[i + 1][j], F[i][j], i, j, direction);
     if (direction == 0) {
         if (j == 3 || j == cols - 2) return derivada(F[i][j - 1], F[i][j + 1], 0, i);
         return derivada2(F[i][j - 2], F[i][j - 1], F[i][j + 1], F[i][j + 2], 0, i);

@@ -20,8 +20,7 @@ ext derivada2(float a, float b, float c, float e, int direction, int row);
 
 // One-sided difference on the edge ring (centred where the ring runs along
 // the direction).
-ext derivada0(float west, float east, float south, float north, float centre,
-              int row, int column, int direction);
+ext derivada0(float west, float east, float south, float north, float centre, int row, int column, int direction);
 
 // First derivative of F at the interior point (i, j) along direction 0 (x)
 // or 1 (y), by the stencil of the point's position.

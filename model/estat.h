@@ -15,5 +15,5 @@ extern int32_t cols;      // columns
 extern float d;           // grid spacing (m)
 extern float g;           // gravity (m/s2)
 extern float pi;
-extern float nf;          // Earth-rotation multiplier
-extern int32_t equador;   // 1: alter f in the equatorial zone
+extern float nf;         // Earth-rotation multiplier
+extern int32_t equador;  // 1: alter f in the equatorial zone

@@ -9,12 +9,10 @@ void suavitzar(GridField& F) {
     // this pass, the one after it not yet.
     for (int j = 1; j <= cols; j++)
         for (int i = 2; i <= files - 1; i++)
-            F[i][j] = to_float(((wide(dos) * wide(F[i][j]) + wide(F[i - 1][j])) + wide(F[i + 1][j])) /
-                               wide(quatre));
+            F[i][j] = to_float(((wide(dos) * wide(F[i][j]) + wide(F[i - 1][j])) + wide(F[i + 1][j])) / wide(quatre));
     for (int i = 1; i <= files; i++)
         for (int j = 2; j <= cols - 1; j++)
-            F[i][j] = to_float(((wide(dos) * wide(F[i][j]) + wide(F[i][j - 1])) + wide(F[i][j + 1])) /
-                               wide(quatre));
+            F[i][j] = to_float(((wide(dos) * wide(F[i][j]) + wide(F[i][j - 1])) + wide(F[i][j + 1])) / wide(quatre));
 }
 
 void filtre() { suavitzar(geopot); }

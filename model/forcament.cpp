@@ -7,9 +7,7 @@
 
 namespace {
 
-float fila_f(const Configuracio& conf, int i) {
-    return coriolis(i, conf.hdr[6], conf.hdr[5], conf.bihemis);
-}
+float fila_f(const Configuracio& conf, int i) { return coriolis(i, conf.hdr[6], conf.hdr[5], conf.bihemis); }
 
 // eta = g / ((f s) d) * L + f, with L the five-point Laplacian sum of Z.
 void vorticitat(const Configuracio& conf, GridField& eta) {
@@ -38,14 +36,12 @@ void gradient(const GridField& eta, GridField& detadx, GridField& detady) {
 void vent(const Configuracio& conf, GridField& ug, GridField& vg) {
     for (int i = 2; i <= files - 1; i++) {
         float q = to_float(wide(g) / wide(fila_f(conf, i)));
-        for (int j = 2; j <= cols - 1; j++)
-            vg[i][j] = to_float(derivadacamp(geopot, i, j, 0) * wide(q));
+        for (int j = 2; j <= cols - 1; j++) vg[i][j] = to_float(derivadacamp(geopot, i, j, 0) * wide(q));
     }
     for (int i = 2; i <= files - 1; i++) {
         float q = to_float(wide(g) / wide(fila_f(conf, i)));
         float menysq = -q;
-        for (int j = 2; j <= cols - 1; j++)
-            ug[i][j] = to_float(derivadacamp(geopot, i, j, 1) * wide(menysq));
+        for (int j = 2; j <= cols - 1; j++) ug[i][j] = to_float(derivadacamp(geopot, i, j, 1) * wide(menysq));
     }
 }
 
@@ -56,8 +52,7 @@ void forcing(const Configuracio& conf, const Camps& c) {
         float f = fila_f(conf, i);
         bool negar = conf.canvisigne == 1 && i < files / 2;
         for (int j = 2; j <= cols - 1; j++) {
-            float S = to_float(wide(c.ug[i][j]) * wide(c.detadx[i][j]) +
-                               wide(c.vg[i][j]) * wide(c.detady[i][j]));
+            float S = to_float(wide(c.ug[i][j]) * wide(c.detadx[i][j]) + wide(c.vg[i][j]) * wide(c.detady[i][j]));
             float A = -S;
             if (A > 0.0f && nf == 1.0f && conf.bihemis == 1) A = to_float(wide(A) * wide(amplificacio));
             ext fg = wide(f) / wide(g);

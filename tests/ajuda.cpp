@@ -83,8 +83,8 @@ std::vector<float> floatsde(const std::string& bytes) {
     return v;
 }
 
-int executar(const std::string& dir, const std::string& cmd, const std::string& entrada,
-             std::string* sortida, std::string* errors) {
+int executar(const std::string& dir, const std::string& cmd, const std::string& entrada, std::string* sortida,
+             std::string* errors) {
     escriurefitxer(dir + "/.entrada", entrada);
     std::string ordre = "cd '" + dir + "' && " + cmd + " <.entrada >.sortida 2>.errors";
     int r = std::system(ordre.c_str());
@@ -96,8 +96,7 @@ int executar(const std::string& dir, const std::string& cmd, const std::string& 
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
 }
 
-Execucio executaprograma(const std::string& dir, const std::string& respostes,
-                         const std::string& abans) {
+Execucio executaprograma(const std::string& dir, const std::string& respostes, const std::string& abans) {
     Execucio e;
     e.estat = executar(dir, abans + MORVASK_BIN, respostes, &e.sortida, &e.errors);
     e.dades = llegirfitxer(dir + "/morvask.dat");
@@ -119,7 +118,6 @@ std::string entrada(int nfiles, int ncols, float lat1, float dlat, double amplit
     s << ncols << "\n-30\n2.5\n" << nfiles << "\n" << lat1 << "\n" << dlat << "\n";
     for (int i = 1; i <= nfiles; i++)
         for (int j = 1; j <= ncols; j++)
-            s << std::lround(5600 - 8.0 * i + amplitud * std::sin(0.5 * j) * std::cos(0.3 * i))
-              << "\n";
+            s << std::lround(5600 - 8.0 * i + amplitud * std::sin(0.5 * j) * std::cos(0.3 * i)) << "\n";
     return s.str();
 }

@@ -39,8 +39,8 @@ std::vector<float> floatsde(const std::string& bytes);
 // Runs `cmd` through the shell, feeding `entrada` on its standard input;
 // returns the exit status and puts standard output and error in the two
 // strings.
-int executar(const std::string& dir, const std::string& cmd, const std::string& entrada,
-             std::string* sortida, std::string* errors);
+int executar(const std::string& dir, const std::string& cmd, const std::string& entrada, std::string* sortida,
+             std::string* errors);
 
 // One run of the built program in `dir` with the answers piped in, and the
 // files that it leaves.
@@ -51,8 +51,7 @@ struct Execucio {
 
 // `abans` goes before the program on the command line (a wrapper such as
 // timeout).
-Execucio executaprograma(const std::string& dir, const std::string& respostes,
-                         const std::string& abans = "");
+Execucio executaprograma(const std::string& dir, const std::string& respostes, const std::string& abans = "");
 
 // A file of examples/.
 std::string exemple(const char* nom);

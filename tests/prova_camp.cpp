@@ -96,11 +96,11 @@ TEST(Camp, NomesNombresDecimals) {
         bool nombre;
         float valor;
     } casos[] = {
-        {"5500", true, 5500.0f}, {"-3.25", true, -3.25f}, {"+.5", true, 0.5f}, {"7.", true, 7.0f},
-        {"1e1", true, 10.0f},    {"2.0E-1", true, 0.2f},  {"1e39", true, INFINITY},
-        {"nan", false, 0},       {"NaN", false, 0},       {"inf", false, 0},   {"-infinity", false, 0},
-        {"0x1p4", false, 0},     {"73e", false, 0},       {"73e+", false, 0},  {"5000abc", false, 0},
-        {".", false, 0},         {"-", false, 0},         {"1,5", false, 0},
+        {"5500", true, 5500.0f}, {"-3.25", true, -3.25f}, {"+.5", true, 0.5f},      {"7.", true, 7.0f},
+        {"1e1", true, 10.0f},    {"2.0E-1", true, 0.2f},  {"1e39", true, INFINITY}, {"nan", false, 0},
+        {"NaN", false, 0},       {"inf", false, 0},       {"-infinity", false, 0},  {"0x1p4", false, 0},
+        {"73e", false, 0},       {"73e+", false, 0},      {"5000abc", false, 0},    {".", false, 0},
+        {"-", false, 0},         {"1,5", false, 0},
     };
     for (const Cas& c : casos) {
         EXPECT_EQ(esdecimal(c.token), c.nombre) << c.token;

@@ -8,7 +8,7 @@
 TEST(Derivades, Espaiat) {
     struct Cas {
         float hdr6, d;
-    } casos[] = {{0.5f, 55600.0f}, {1.0f, 111200.0f}, {2.5f, 278000.0f},
+    } casos[] = {{0.5f, 55600.0f},  {1.0f, 111200.0f},   {2.5f, 278000.0f},
                  {1.5f, 166800.0f}, {-1.5f, -166800.0f}, {0.0f, 0.0f}};
     for (const Cas& c : casos) EXPECT_EQ(espaiat(55600.0f, c.hdr6), c.d) << c.hdr6;
     // One rounding at the end: 55600 * 0.1f is not rounded before doubling.
@@ -60,15 +60,12 @@ TEST(Derivades, EsquemaSegonsLaPosicio) {
         int i, j;
         ext x;
     } casos[] = {
-        {5, 2, (cub(3) - cub(2)) / 2},           // column 2: forward
-        {5, 8, (cub(8) - cub(7)) / 2},           // column cols - 1: backward
-        {5, 3, (cub(4) - cub(2)) / 4},           // second ring
-        {5, 7, (cub(8) - cub(6)) / 4},
-        {5, 4, (3 * 16) / ext(2)},               // fourth order, exact for a cubic
-        {5, 6, (3 * 36) / ext(2)},
-        {2, 5, (cub(6) - cub(4)) / 4},           // edge ring along the direction: centred
-        {8, 4, (cub(5) - cub(3)) / 4},
-        {2, 2, (cub(3) - cub(2)) / 2},           // corner
+        {5, 2, (cub(3) - cub(2)) / 2},                                 // column 2: forward
+        {5, 8, (cub(8) - cub(7)) / 2},                                 // column cols - 1: backward
+        {5, 3, (cub(4) - cub(2)) / 4},                                 // second ring
+        {5, 7, (cub(8) - cub(6)) / 4}, {5, 4, (3 * 16) / ext(2)},      // fourth order, exact for a cubic
+        {5, 6, (3 * 36) / ext(2)},     {2, 5, (cub(6) - cub(4)) / 4},  // edge ring along the direction: centred
+        {8, 4, (cub(5) - cub(3)) / 4}, {2, 2, (cub(3) - cub(2)) / 2},  // corner
     };
     for (const Cas& c : casos) {
         EXPECT_EQ(derivadacamp(geopot, c.i, c.j, 0), c.x) << c.i << "," << c.j;
@@ -98,8 +95,7 @@ TEST(Derivades, EspaiatNegatiuCanviaElSigne) {
     d = espaiat(55600.0f, -1.5f);
     for (int i = 2; i <= 8; i++)
         for (int j = 2; j <= 8; j++)
-            for (int dir = 0; dir <= 1; dir++)
-                EXPECT_EQ(derivadacamp(geopot, i, j, dir), -positiu[i][j][dir]);
+            for (int dir = 0; dir <= 1; dir++) EXPECT_EQ(derivadacamp(geopot, i, j, dir), -positiu[i][j][dir]);
 }
 
 TEST(Derivades, EspaiatZeroDonaInfinitsINaN) {

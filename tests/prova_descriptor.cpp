@@ -64,8 +64,7 @@ TEST(Descriptor, QuartaLiniaCurtaNoEsMira) {
 }
 
 TEST(Descriptor, MenysDeQuatreSaltsNoEsToca) {
-    const char* plantilles[] = {"", "DSET x\nTITLE y\nUNDEF -9999\nXDEF    72 LINEAR 0 5",
-                                "una sola linia\n"};
+    const char* plantilles[] = {"", "DSET x\nTITLE y\nUNDEF -9999\nXDEF    72 LINEAR 0 5", "una sola linia\n"};
     for (const char* p : plantilles) {
         bool ok = true;
         EXPECT_EQ(pegar(p, &ok), p);
@@ -77,8 +76,7 @@ TEST(Descriptor, NombresAUnDecimal) {
     struct Cas {
         float v;
         const char* text;
-    } casos[] = {{2.55f, "2.5"}, {1.875f, "1.9"}, {0.625f, "0.6"}, {-90.0f, "-90.0"},
-                 {0.0f, "0.0"}, {-0.0f, "-0.0"}, {359.95f, "360.0"}};
-    for (const Cas& c : casos)
-        EXPECT_EQ(text1(5, 0.0f, c.v), std::string("5 LINEAR 0.0 ") + c.text + "\n");
+    } casos[] = {{2.55f, "2.5"}, {1.875f, "1.9"}, {0.625f, "0.6"},   {-90.0f, "-90.0"},
+                 {0.0f, "0.0"},  {-0.0f, "-0.0"}, {359.95f, "360.0"}};
+    for (const Cas& c : casos) EXPECT_EQ(text1(5, 0.0f, c.v), std::string("5 LINEAR 0.0 ") + c.text + "\n");
 }

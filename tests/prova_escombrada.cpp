@@ -103,13 +103,14 @@ void comparar(const Cas& c, int escombrades) {
         ASSERT_EQ(std::memcmp(camps.forc, forc0, sizeof camps.forc), 0);
     }
     const char* noms[] = {"portable", "avx2", "avx512"};
-    std::printf("    %-12s %3d x %-3d %-8s: %lld points, %lld residuals and %lld values in extended "
-                "precision, %lld float sums\n",
-                c.nom, c.files, c.cols, noms[static_cast<int>(camiescombrada())],
-                static_cast<long long>(recomptes().punts - abans.punts),
-                static_cast<long long>(recomptes().residus - abans.residus),
-                static_cast<long long>(recomptes().valors - abans.valors),
-                static_cast<long long>(recomptes().sumes - abans.sumes));
+    std::printf(
+        "    %-12s %3d x %-3d %-8s: %lld points, %lld residuals and %lld values in extended "
+        "precision, %lld float sums\n",
+        c.nom, c.files, c.cols, noms[static_cast<int>(camiescombrada())],
+        static_cast<long long>(recomptes().punts - abans.punts),
+        static_cast<long long>(recomptes().residus - abans.residus),
+        static_cast<long long>(recomptes().valors - abans.valors),
+        static_cast<long long>(recomptes().sumes - abans.sumes));
 }
 
 void interior(const std::function<void(int, int)>& f) {
@@ -127,8 +128,8 @@ void midpunts(std::mt19937& rng) {
     interior([&](int i, int j) {
         if ((i + j) % 2 == 1) return;
         float petit = std::ldexp(static_cast<float>(rng() % 7) + 1.0f, -60);
-        X[i][j] = (i % 2 == 0) ? ((rng() & 1) ? petit : -petit)
-                               : 1.0f + std::ldexp(static_cast<float>(rng() % 64), -23);
+        X[i][j] =
+            (i % 2 == 0) ? ((rng() & 1) ? petit : -petit) : 1.0f + std::ldexp(static_cast<float>(rng() % 64), -23);
     });
     interior([&](int i, int j) {
         if ((i + j) % 2 == 0) return;
@@ -473,14 +474,16 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         std::memcpy(Xref, X, sizeof Xref);
         std::memcpy(X, X0, sizeof X);
         cadacami([&] {
-            cadanombredefils([&](int) {
-                std::memcpy(X, X0, sizeof X);
-                std::string trap = sortidasolucio(relaxacio, &okrap);
-                EXPECT_EQ(okrap, okref);
-                EXPECT_EQ(comptador, cref);
-                EXPECT_EQ(trap, tref);
-                EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
-            }, s.files * s.cols < 1000 ? std::vector<int>{3} : std::vector<int>{1, 2, 3, 64, 0});
+            cadanombredefils(
+                [&](int) {
+                    std::memcpy(X, X0, sizeof X);
+                    std::string trap = sortidasolucio(relaxacio, &okrap);
+                    EXPECT_EQ(okrap, okref);
+                    EXPECT_EQ(comptador, cref);
+                    EXPECT_EQ(trap, tref);
+                    EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
+                },
+                s.files * s.cols < 1000 ? std::vector<int>{3} : std::vector<int>{1, 2, 3, 64, 0});
         });
     }
 }
@@ -505,8 +508,9 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
     std::string dos = "40\n-50\n2.5\n25\n-30\n2.5\n";
     for (int i = 1; i <= 25; i++)
         for (int j = 1; j <= 40; j++)
-            dos += std::to_string(std::lround(5600 - 2.0 * std::abs(i - 13) * 9 +
-                                                  50 * std::sin(0.4 * j) * std::cos(0.3 * i))) + "\n";
+            dos += std::to_string(
+                       std::lround(5600 - 2.0 * std::abs(i - 13) * 9 + 50 * std::sin(0.4 * j) * std::cos(0.3 * i))) +
+                   "\n";
     std::string noconv = "20\n0\n5\n15\n20\n0.5\n";
     for (int i = 0; i < 15; i++)
         for (int j = 0; j < 20; j++) noconv += ((i + j) % 2 ? "6000\n" : "5000\n");

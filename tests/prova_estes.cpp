@@ -86,18 +86,21 @@ TEST(Estes, ReglesDeLX87) {
         {"inf / inf is the indefinite", inf / -inf, ind},
         {"1 / -0 is -inf", u / menys_zero, -inf},
         {"-1 / inf is -0", -u / inf, menys_zero},
-        {"a NaN passes quiet with its payload",
-         compondre(0x7FFF, enter | 5) + u, compondre(0x7FFF, 0xC000000000000005ull)},
-        {"of two NaNs the larger significand wins", compondre(0xFFFF, 0xC000000000000002ull) * compondre(0x7FFF, 0xC000000000000001ull),
+        {"a NaN passes quiet with its payload", compondre(0x7FFF, enter | 5) + u,
+         compondre(0x7FFF, 0xC000000000000005ull)},
+        {"of two NaNs the larger significand wins",
+         compondre(0xFFFF, 0xC000000000000002ull) * compondre(0x7FFF, 0xC000000000000001ull),
          compondre(0xFFFF, 0xC000000000000002ull)},
-        {"of two equal significands the positive wins", compondre(0xFFFF, 0xC000000000000001ull) - compondre(0x7FFF, 0xC000000000000001ull),
+        {"of two equal significands the positive wins",
+         compondre(0xFFFF, 0xC000000000000001ull) - compondre(0x7FFF, 0xC000000000000001ull),
          compondre(0x7FFF, 0xC000000000000001ull)},
-        {"a quiet NaN beats a signalling one", compondre(0x7FFF, enter | 0x3FFF) / compondre(0xFFFF, 0xC000000000000000ull),
+        {"a quiet NaN beats a signalling one",
+         compondre(0x7FFF, enter | 0x3FFF) / compondre(0xFFFF, 0xC000000000000000ull),
          compondre(0xFFFF, 0xC000000000000000ull)},
         {"half the smallest denormal ties to 0", petit * mig, zero},
         {"three halves of it tie to 2", compondre(0, 3) * mig, compondre(0, 2)},
-        {"the largest denormal plus the smallest is the smallest normal",
-         compondre(0, ~0ull >> 1) + petit, compondre(1, enter)},
+        {"the largest denormal plus the smallest is the smallest normal", compondre(0, ~0ull >> 1) + petit,
+         compondre(1, enter)},
         {"overflow gives inf", compondre(0x7FFE, ~0ull) * estes(2), inf},
         {"the largest value survives rounding below the overflow point",
          compondre(0x7FFE, ~0ull) + potencia(16383 - 66), compondre(0x7FFE, ~0ull)},
@@ -106,7 +109,8 @@ TEST(Estes, ReglesDeLX87) {
         {"a float signalling NaN widens quiet", estes(float_de(0x7F800001)), compondre(0x7FFF, 0xC000010000000000ull)},
         {"INT_MIN widens exactly", estes(INT32_MIN), -potencia(31)},
     };
-    for (const Cas& c : casos) EXPECT_TRUE(mateixos_bits(c.obtingut, c.esperat)) << c.que << ": " << c.obtingut << " instead of " << c.esperat;
+    for (const Cas& c : casos)
+        EXPECT_TRUE(mateixos_bits(c.obtingut, c.esperat)) << c.que << ": " << c.obtingut << " instead of " << c.esperat;
 
     struct Desament {
         const char* que;
@@ -149,7 +153,7 @@ TEST(Estes, ReglesDeLX87) {
 // The x87 unit with the control word the program sets, whichever type
 // the build gives ext.
 class EstesX87 : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unsigned short cw = 0x037F;
         __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw));
@@ -196,7 +200,7 @@ estes programari(char op, estes a, estes b) {
 // result and the six comparisons. Returns the number of differences,
 // reporting the first few.
 class Comparador {
-public:
+  public:
     int diferencies = 0;
 
     void parella(char op, estes a, estes b) {
@@ -216,8 +220,8 @@ public:
 
     void comparar(estes a, estes b) {
         volatile long double x = natiu(a), y = natiu(b);
-        bool maq[6] = {x == y, x != y, x < y, x <= y, x > y, x >= y};
-        bool prog[6] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
+        bool maq[6] = {x == y, x != y, x<y, x <= y, x> y, x >= y};
+        bool prog[6] = {a == b, a != b, a<b, a <= b, a> b, a >= b};
         for (int k = 0; k < 6; k++)
             if (maq[k] != prog[k]) informar() << "comparison " << k << " of " << a << " and " << b;
     }
@@ -235,7 +239,7 @@ public:
         for (const std::ostringstream& m : missatges) ADD_FAILURE() << m.str();
     }
 
-private:
+  private:
     std::deque<std::ostringstream> missatges;
     std::ostringstream perdut;
 };
@@ -245,11 +249,20 @@ private:
 // signs and payload sizes.
 std::vector<estes> casos_limit() {
     std::vector<estes> v;
-    uint16_t exps[] = {0, 1, 2, 16383 - 1075, 16383 - 1074, 16383 - 1022, 16383 - 150,
-                       16383 - 149, 16383 - 126, 16383 - 64, 16383 - 1, 16383, 16384, 16383 + 63,
-                       16383 + 127, 16383 + 128, 16383 + 1023, 16383 + 1024, 0x7FFD, 0x7FFE};
-    uint64_t mants[] = {enter, enter | 1, ~0ull, enter | (1ull << 39), enter | (1ull << 40), enter | (3ull << 39),
-                        enter | (1ull << 10), enter | (0x7FFull), ~0ull << 11, 0xC000000000000000ull};
+    uint16_t exps[] = {0,           1,           2,           16383 - 1075, 16383 - 1074, 16383 - 1022,
+                       16383 - 150, 16383 - 149, 16383 - 126, 16383 - 64,   16383 - 1,    16383,
+                       16384,       16383 + 63,  16383 + 127, 16383 + 128,  16383 + 1023, 16383 + 1024,
+                       0x7FFD,      0x7FFE};
+    uint64_t mants[] = {enter,
+                        enter | 1,
+                        ~0ull,
+                        enter | (1ull << 39),
+                        enter | (1ull << 40),
+                        enter | (3ull << 39),
+                        enter | (1ull << 10),
+                        enter | (0x7FFull),
+                        ~0ull << 11,
+                        0xC000000000000000ull};
     for (uint16_t e : exps)
         for (uint64_t m : mants) {
             uint64_t mm = e == 0 ? m >> 1 : m;  // exponent field 0: a denormal
@@ -329,7 +342,7 @@ TEST_F(EstesX87, AmpliacionsIgualsALaMaquina) {
 // are random, short (their low bits zero, so that exact results and ties
 // are common) or runs of ones and zeros next to the rounding points.
 class Generador {
-public:
+  public:
     explicit Generador(uint64_t llavor) : rng(llavor) {}
 
     uint64_t mantissa() {
@@ -345,8 +358,17 @@ public:
     }
 
     int exponent_camp() {
-        static const int centres[] = {1, 0x7FFE, 16383, 16383 - 126, 16383 - 149, 16383 + 127,
-                                      16383 - 1022, 16383 - 1074, 16383 + 1023, 16383 - 16382 / 2, 16383 + 16383 / 2};
+        static const int centres[] = {1,
+                                      0x7FFE,
+                                      16383,
+                                      16383 - 126,
+                                      16383 - 149,
+                                      16383 + 127,
+                                      16383 - 1022,
+                                      16383 - 1074,
+                                      16383 + 1023,
+                                      16383 - 16382 / 2,
+                                      16383 + 16383 / 2};
         if (rng() % 4 == 0) return 1 + static_cast<int>(rng() % 0x7FFE);
         int c = centres[rng() % (sizeof centres / sizeof centres[0])];
         return fitar(c + static_cast<int>(rng() % 141) - 70);
@@ -389,7 +411,7 @@ public:
         return compondre(static_cast<uint16_t>((b.exponent & 0x8000) | fitar(eb)), b.mantissa);
     }
 
-private:
+  private:
     std::mt19937_64 rng;
     static int fitar(int e) { return e < 1 ? 1 : e > 0x7FFE ? 0x7FFE : e; }
 };

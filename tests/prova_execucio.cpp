@@ -57,8 +57,7 @@ TEST(Execucio, CasTipic) {
         ASSERT_EQ(v[k], h) << k;
     }
     // Later records hold a moving field, not the first one again.
-    EXPECT_NE(std::vector<float>(v.begin() + 9 * 2701, v.end()),
-              std::vector<float>(v.begin(), v.begin() + 2701));
+    EXPECT_NE(std::vector<float>(v.begin() + 9 * 2701, v.end()), std::vector<float>(v.begin(), v.begin() + 2701));
 }
 
 TEST(Execucio, RegistresSegonsElNombreDIntervals) {
@@ -85,8 +84,7 @@ TEST(Execucio, DosHemisferisAmbTotesLesOpcions) {
     Execucio e = executaprograma(dir, "3\n4\n2\nn\ns\ns\ns\n");
     EXPECT_EQ(e.estat, 0) << e.errors;
     EXPECT_NE(e.sortida.find("has triat 60 minuts "), std::string::npos);
-    EXPECT_NE(e.sortida.find("vols alterar el valor d'f a la zona equatorial? (s/n)    "),
-              std::string::npos);
+    EXPECT_NE(e.sortida.find("vols alterar el valor d'f a la zona equatorial? (s/n)    "), std::string::npos);
     EXPECT_NE(informe(e.sortida, 3, 0), std::string::npos);
     ASSERT_EQ(e.dades.size(), 4u * 21 * 16 * 4);
     std::vector<float> v = floatsde(e.dades);
@@ -113,8 +111,7 @@ TEST(Execucio, SolucioQueNoConvergeix) {
     ASSERT_NE(p, std::string::npos) << e.sortida;
     EXPECT_EQ(e.sortida.find("Comptador="), std::string::npos);
     EXPECT_EQ(e.sortida.back(), '\n');
-    EXPECT_NE(e.descriptor.find("XDEF    20 LINEAR 0.0 5.0\r\nYDEF 15 LINEAR 20.0 0.0\r\n"),
-              std::string::npos);
+    EXPECT_NE(e.descriptor.find("XDEF    20 LINEAR 0.0 5.0\r\nYDEF 15 LINEAR 20.0 0.0\r\n"), std::string::npos);
 }
 
 TEST(Execucio, EntradesDolentes) {
@@ -133,8 +130,7 @@ TEST(Execucio, EntradesDolentes) {
         {"capcalera curta", "2 0 1", ctl.c_str(), "s'acaba abans del valor 4 de la capcalera"},
         {"capcalera no numerica", "2 0 x 2 0 1", ctl.c_str(),
          "el valor 3 de la capcalera de morvask.txt no es un nombre"},
-        {"alcades curtes", "2 0 1 2 0 1\n5000\n5001\n", ctl.c_str(),
-         "morvask.txt s'acaba abans del valor 9 de 10"},
+        {"alcades curtes", "2 0 1 2 0 1\n5000\n5001\n", ctl.c_str(), "morvask.txt s'acaba abans del valor 9 de 10"},
         {"alcada no numerica", "2 0 1 2 0 1\n5000\n5001\nxx\n5003\n", ctl.c_str(),
          "el valor 9 de 10 de morvask.txt no es un nombre"},
         {"descriptor curt", "2 0 1 2 0 1 1 2 3 4", "DSET ^morvask.dat\nTITLE t\nUNDEF -9999\n",
@@ -218,7 +214,6 @@ TEST(Execucio, LaRunEsDescriuAMateixa) {
     EXPECT_NE(e.errors.find("morvask.inici no diu l'hora de l'analisi"), std::string::npos) << e.errors;
     std::string run = llegirfitxer(dir + "/morvask.run");
     EXPECT_EQ(run.find("inici"), std::string::npos);
-    EXPECT_NE(run.find("\ndtmin = 60\nnintervals = 5\nnf = 1\nbihemis = 0\nfiltrar = 0\n"), std::string::npos)
-        << run;
+    EXPECT_NE(run.find("\ndtmin = 60\nnintervals = 5\nnf = 1\nbihemis = 0\nfiltrar = 0\n"), std::string::npos) << run;
     EXPECT_NE(run.find("\nregistres = 1\nescombrades = 20001\nfinal = noconvergeix\n"), std::string::npos) << run;
 }

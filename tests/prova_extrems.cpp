@@ -90,9 +90,7 @@ TEST(Extrems, AlcadesDe1e30) {
     for (size_t k = 0; k < 5; k++) {
         std::vector<float> rk = r[k], refk = ref[k];
         EXPECT_EQ(rk[0], FORA) << k;
-        EXPECT_EQ(std::vector<float>(rk.begin() + 1, rk.end()),
-                  std::vector<float>(refk.begin() + 1, refk.end()))
-            << k;
+        EXPECT_EQ(std::vector<float>(rk.begin() + 1, rk.end()), std::vector<float>(refk.begin() + 1, refk.end())) << k;
     }
 }
 
@@ -150,8 +148,7 @@ TEST(Extrems, EspaiatZeroEsRefusa) {
     const std::string txt = entrada(10, 12, 30.0f, 0.0f), ctl = exemple("morvask.ctl");
     Execucio e = executaprograma(preparar(txt.c_str(), ctl.c_str()), SENSEFILTRE);
     EXPECT_EQ(e.estat, 1);
-    EXPECT_NE(e.errors.find("la capcalera de morvask.txt dona un pas de latitud de 0"), std::string::npos)
-        << e.errors;
+    EXPECT_NE(e.errors.find("la capcalera de morvask.txt dona un pas de latitud de 0"), std::string::npos) << e.errors;
     EXPECT_EQ(e.sortida, "");
     EXPECT_EQ(e.descriptor, ctl);
     EXPECT_EQ(e.dades, "");
@@ -180,8 +177,7 @@ TEST(Extrems, CentMilIntervalsConfirmats) {
     // The smallest grid with an interior point to spare: 100000 time levels
     // once confirmed, each a whole record, the last report at step 99999.
     const std::string txt = entrada(4, 4, 30.0f, 2.5f);
-    Execucio e = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()),
-                                 "1\n100000\ns\n1\ns\nn\n");
+    Execucio e = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()), "1\n100000\ns\n1\ns\nn\n");
     EXPECT_EQ(e.estat, 0) << e.errors;
     EXPECT_NE(e.sortida.find("has triat 100000 intervals; es correcte ?  (s/n)"), std::string::npos);
     EXPECT_EQ(e.dades.size(), 100000u * 16 * 4);
@@ -194,8 +190,7 @@ TEST(Extrems, Graella199x199) {
     const std::string txt = entrada(199, 199, 20.0f, 0.25f, 5);
     Execucio e = executaprograma(preparar(txt.c_str(), exemple("morvask.ctl").c_str()), "1\n3\n1\ns\nn\n");
     EXPECT_EQ(e.estat, 0) << e.errors;
-    EXPECT_NE(e.descriptor.find("XDEF    199 LINEAR -30.0 2.5\r\nYDEF 199 LINEAR 20.0 0.2\r\n"),
-              std::string::npos);
+    EXPECT_NE(e.descriptor.find("XDEF    199 LINEAR -30.0 2.5\r\nYDEF 199 LINEAR 20.0 0.2\r\n"), std::string::npos);
     std::vector<int> c = comptadors(e.sortida);
     ASSERT_EQ(c.size(), 2u);
     EXPECT_GT(c[0], 1);

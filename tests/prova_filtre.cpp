@@ -32,11 +32,8 @@ TEST(Filtre, PassadaEnYIPassadaEnX) {
     X[2][2] = 4.0f;
     X[1][1] = 8.0f;
     filtre2();
-    float esperat[5][5] = {{0},
-                           {0, 8, 2, 0.5f, 0},
-                           {0, 2, 1.5f, 0.375f, 0},
-                           {0, 0.5f, 0.375f, 0.09375f, 0},
-                           {0, 0, 0, 0, 0}};
+    float esperat[5][5] = {
+        {0}, {0, 8, 2, 0.5f, 0}, {0, 2, 1.5f, 0.375f, 0}, {0, 0.5f, 0.375f, 0.09375f, 0}, {0, 0, 0, 0, 0}};
     for (int i = 1; i <= 4; i++)
         for (int j = 1; j <= 4; j++) EXPECT_EQ(X[i][j], esperat[i][j]) << i << "," << j;
 }
@@ -60,9 +57,8 @@ TEST(Filtre, Decisio) {
         int bihemis, filtrar, comptador;
         bool filtra;
     } casos[] = {
-        {0, 1, 0, true},     {0, 0, 0, false},   {0, 0, 3001, false}, {0, 0, 20000, false},
-        {1, 1, 0, true},     {1, 0, 0, false},   {1, 0, 3000, false}, {1, 0, 3001, true},
-        {1, 1, 3001, true},
+        {0, 1, 0, true},  {0, 0, 0, false},    {0, 0, 3001, false}, {0, 0, 20000, false}, {1, 1, 0, true},
+        {1, 0, 0, false}, {1, 0, 3000, false}, {1, 0, 3001, true},  {1, 1, 3001, true},
     };
     for (const Cas& c : casos)
         EXPECT_EQ(calfiltrar(c.bihemis, c.filtrar, c.comptador), c.filtra)

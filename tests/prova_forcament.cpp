@@ -18,8 +18,7 @@ void ona(int nfiles, int ncols) {
     d = espaiat(55600.0f, conf.hdr[6]);
     for (int i = 1; i <= nfiles; i++)
         for (int j = 1; j <= ncols; j++)
-            geopot[i][j] = std::round(5500.0f + 80.0f * std::sin(0.7f * j) * std::cos(0.45f * i) -
-                                      10.0f * i);
+            geopot[i][j] = std::round(5500.0f + 80.0f * std::sin(0.7f * j) * std::cos(0.45f * i) - 10.0f * i);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ Foto fotografiar(const std::string& dir) {
         }
     }
     // Temporary files left behind would show here.
-    std::string ordre = "ls -A '" + dir + "' | grep -v -x -e morvask.txt -e morvask.ctl -e morvask.dat "
+    std::string ordre = "ls -A '" + dir +
+                        "' | grep -v -x -e morvask.txt -e morvask.ctl -e morvask.dat "
                         "-e morvask.run -e .entrada -e .sortida -e .errors -e ctl2 -e ple";
     FILE* p = popen(ordre.c_str(), "r");
     std::string resta;
@@ -140,8 +141,8 @@ std::string clau(const std::string& resum, const std::string& nom) {
 int executarfora(const std::string& dir, const std::string& respostes, std::string* errors) {
     std::string fora = directoritemporal();
     escriurefitxer(fora + "/respostes", respostes);
-    std::string ordre = "cd '" + dir + "' && " + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora +
-                        "/errors'";
+    std::string ordre =
+        "cd '" + dir + "' && " + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora + "/errors'";
     int st = std::system(ordre.c_str());
     *errors = llegirfitxer(fora + "/errors");
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -167,12 +168,15 @@ TEST(Hostils, UnaExecucioQueNoComencaNoCanviaRes) {
         int estat;
         const char* missatge;
     } casos[] = {
-        {"descriptor hard-linked to the input", [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.ctl", false); },
-         TIPIC, "{P}", 1, "morvask.txt i morvask.ctl son el mateix fitxer"},
-        {"descriptor linked to the input", [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.ctl", true); },
-         TIPIC, "{P}", 1, "morvask.txt i morvask.ctl son el mateix fitxer"},
-        {"data file linked to the input", [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.dat", true); },
-         TIPIC, "{P}", 1, "morvask.dat i morvask.txt son el mateix fitxer"},
+        {"descriptor hard-linked to the input",
+         [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.ctl", false); }, TIPIC, "{P}", 1,
+         "morvask.txt i morvask.ctl son el mateix fitxer"},
+        {"descriptor linked to the input",
+         [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.ctl", true); }, TIPIC, "{P}", 1,
+         "morvask.txt i morvask.ctl son el mateix fitxer"},
+        {"data file linked to the input",
+         [](const std::string& dir) { enllacar(dir, "morvask.txt", "morvask.dat", true); }, TIPIC, "{P}", 1,
+         "morvask.dat i morvask.txt son el mateix fitxer"},
         {"data file hard-linked to the descriptor",
          [](const std::string& dir) { enllacar(dir, "morvask.ctl", "morvask.dat", false); }, TIPIC, "{P}", 1,
          "morvask.dat i morvask.ctl son el mateix fitxer"},
@@ -199,8 +203,8 @@ TEST(Hostils, UnaExecucioQueNoComencaNoCanviaRes) {
          [&](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", txt.substr(0, txt.size() - 5) + "nan\n"); },
          TIPIC, "{P}", 1, "el valor 174 de 174 de morvask.txt no es un nombre: \"nan\""},
         {"a hexadecimal step",
-         [](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", "2 0 0x1p4 2 0 1 1 2 3 4\n"); }, TIPIC, "{P}",
-         1, "el valor 3 de la capcalera de morvask.txt no es un nombre: \"0x1p4\""},
+         [](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", "2 0 0x1p4 2 0 1 1 2 3 4\n"); }, TIPIC,
+         "{P}", 1, "el valor 3 de la capcalera de morvask.txt no es un nombre: \"0x1p4\""},
         {"a latitude step of 0",
          [](const std::string& dir) { escriurefitxer(dir + "/morvask.txt", "2 0 1 2 0 0 1 2 3 4\n"); }, TIPIC, "{P}", 1,
          "dona un pas de latitud de 0"},
@@ -455,8 +459,11 @@ TEST(Hostils, TerminalDeLEsperaFinal) {
             });
         };
         // One answer at a time: each question discards what was typed ahead.
-        const char* dialeg[][2] = {{"enter - 15", "1\n"}, {"calcular?", "3\n"}, {"enter - 1x", "1\n"},
-                                   {"hemisferi?", "s\n"}, {"baixos?", "n\n"}};
+        const char* dialeg[][2] = {{"enter - 15", "1\n"},
+                                   {"calcular?", "3\n"},
+                                   {"enter - 1x", "1\n"},
+                                   {"hemisferi?", "s\n"},
+                                   {"baixos?", "n\n"}};
         for (const auto& p : dialeg) {
             ASSERT_TRUE(llegir(p[0])) << vist;
             vist.clear();

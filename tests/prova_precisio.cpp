@@ -13,10 +13,10 @@ TEST(Precisio, ConversioAEnterTrunca) {
         {36.99f, 36},
         {-0.5f, 0},
         {-12.7f, -12},
-        {2147483520.0f, 2147483520},       // largest float below 2^31
-        {2147483648.0f, INT32_MIN},        // 2^31 is out of range
-        {-2147483648.0f, INT32_MIN},       // exactly INT32_MIN is in range
-        {-2147483904.0f, INT32_MIN},       // below the range
+        {2147483520.0f, 2147483520},  // largest float below 2^31
+        {2147483648.0f, INT32_MIN},   // 2^31 is out of range
+        {-2147483648.0f, INT32_MIN},  // exactly INT32_MIN is in range
+        {-2147483904.0f, INT32_MIN},  // below the range
         {std::numeric_limits<float>::infinity(), INT32_MIN},
         {-std::numeric_limits<float>::infinity(), INT32_MIN},
         {std::numeric_limits<float>::quiet_NaN(), INT32_MIN},

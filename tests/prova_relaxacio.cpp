@@ -19,8 +19,7 @@ void bony(float amplitud) {
     d = 0.0f;
     for (int i = 3; i <= 36; i++)
         for (int j = 3; j <= 36; j++)
-            X[i][j] = to_float(wide(amplitud) * std::sin(M_PI * (i - 2) / 35.0) *
-                               std::sin(M_PI * (j - 2) / 35.0));
+            X[i][j] = to_float(wide(amplitud) * std::sin(M_PI * (i - 2) / 35.0) * std::sin(M_PI * (j - 2) / 35.0));
 }
 
 }  // namespace
@@ -152,9 +151,7 @@ TEST(Relaxacio, LimitDeVintMilEscombrades) {
     std::string s = sortidade(&ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(comptador, 20001);
-    EXPECT_EQ(s.rfind("El proces no convergeix\n\nfiles=38, columnes=38\nEl residu acumulat es : ", 0),
-              0u)
-        << s;
+    EXPECT_EQ(s.rfind("El proces no convergeix\n\nfiles=38, columnes=38\nEl residu acumulat es : ", 0), 0u) << s;
     EXPECT_EQ(s.back(), '\n');
 }
 

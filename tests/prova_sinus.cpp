@@ -32,11 +32,10 @@ TEST(Sinus, ValorsArrodonitsIExcepcionsDeLaBiblioteca) {
         uint32_t x;
         double s;
     } arrodonits[] = {
-        {0x3f490fdb, 0x1.6a09e6ecb41fep-1}, {0x3f490fda, 0x1.6a09e582aa394p-1},
-        {0x3fc90fdb, 0x1.ffffffffffff7p-1}, {0x3fc90fda, 0x1.fffffffffffe6p-1},
-        {0x3f800000, 0x1.aed548f090ceep-1}, {0x33800000, 0x1.ffffffffffffbp-25},
-        {0x3fcccccd, 0x1.ffc81c780946dp-1}, {0x3e4ccccd, 0x1.96dff29839073p-3},
-        {0x3c8efa35, 0x1.1df0b29375714p-6}, {0x3f060a92, 0x1.0000006c6422dp-1},
+        {0x3f490fdb, 0x1.6a09e6ecb41fep-1}, {0x3f490fda, 0x1.6a09e582aa394p-1}, {0x3fc90fdb, 0x1.ffffffffffff7p-1},
+        {0x3fc90fda, 0x1.fffffffffffe6p-1}, {0x3f800000, 0x1.aed548f090ceep-1}, {0x33800000, 0x1.ffffffffffffbp-25},
+        {0x3fcccccd, 0x1.ffc81c780946dp-1}, {0x3e4ccccd, 0x1.96dff29839073p-3}, {0x3c8efa35, 0x1.1df0b29375714p-6},
+        {0x3f060a92, 0x1.0000006c6422dp-1},
     };
     for (const Cas& c : arrodonits) {
         float x = float_de(c.x);

@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     std::printf("%llu nonzero floats in [-1.6, 1.6], %u threads, %.0f s\n", 2ull * (fi - 1), fils, s);
     std::printf("sinus_arrodonit differs from the correctly rounded sine at %llu of them\n",
                 static_cast<unsigned long long>(errors_arrodonit));
-    std::printf("sinus differs from the C library's sin at %llu of them\n", static_cast<unsigned long long>(errors_sinus));
+    std::printf("sinus differs from the C library's sin at %llu of them\n",
+                static_cast<unsigned long long>(errors_sinus));
     std::printf("the C library's sin differs from the correctly rounded sine at %zu of them", difereix_libc.size());
     std::map<int, size_t> per_binada;
     size_t negatius = 0;

@@ -44,9 +44,12 @@ bool enter(const std::string& s, long* n) {
 }
 
 bool siono(const std::string& v, bool* b) {
-    if (v == "on") *b = true;
-    else if (v == "off") *b = false;
-    else return false;
+    if (v == "on")
+        *b = true;
+    else if (v == "off")
+        *b = false;
+    else
+        return false;
     return true;
 }
 
@@ -133,7 +136,8 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
                 if (p.size() != 2) error("a member line is: member NAME: settings");
                 m.nom = p[1];
                 if (!nomvalid(m.nom))
-                    error("'" + m.nom + "' cannot name a member: letters, digits, '_', '-' and '.', at most 40, "
+                    error("'" + m.nom +
+                          "' cannot name a member: letters, digits, '_', '-' and '.', at most 40, "
                           "and not 'persistence'");
                 for (const Membre& o : e.membres)
                     if (o.nom == m.nom) error("a second member named '" + m.nom + "'");
@@ -194,14 +198,18 @@ std::string preset(const std::string& quin, const std::string& analisi, const st
     std::vector<Varia> v;
     int dt = 60;
     if (quin == "rotation") {
-        v = {{"x1", "rotation=1"}, {"x0.25", "rotation=0.25"}, {"x0.5", "rotation=0.5"}, {"x2", "rotation=2"},
+        v = {{"x1", "rotation=1"},
+             {"x0.25", "rotation=0.25"},
+             {"x0.5", "rotation=0.5"},
+             {"x2", "rotation=2"},
              {"x4", "rotation=4"}};
     } else if (quin == "filter") {
         v = {{"filter", "filter=on"}, {"nofilter", "filter=off"}};
     } else if (quin == "timestep") {
         // Each reaches the same lead: one level more than its steps.
         for (int d : {60, 30, 15})
-            v.push_back({"dt" + std::to_string(d), "dt=" + std::to_string(d) + " levels=" + std::to_string(hores * 60 / d + 1)});
+            v.push_back({"dt" + std::to_string(d),
+                         "dt=" + std::to_string(d) + " levels=" + std::to_string(hores * 60 / d + 1)});
     } else {
         throw std::runtime_error("no preset '" + quin + "' (rotation, filter, timestep)");
     }
@@ -239,7 +247,8 @@ Camp llegircamp(const std::string& text, const std::string& nom) {
         char* fi;
         *v = std::strtof(p, &fi);
         if (fi == p || (*fi && !std::isspace(static_cast<unsigned char>(*fi))))
-            throw std::runtime_error(nom + ": not a number: '" + std::string(p, std::min<size_t>(20, std::strlen(p))) + "'");
+            throw std::runtime_error(nom + ": not a number: '" + std::string(p, std::min<size_t>(20, std::strlen(p))) +
+                                     "'");
         p = fi;
         return true;
     };
@@ -258,7 +267,8 @@ Camp llegircamp(const std::string& text, const std::string& nom) {
     std::vector<float> v(n);
     for (size_t k = 0; k < n; k++)
         if (!nombre(&v[k]))
-            throw std::runtime_error(nom + ": " + std::to_string(k) + " heights, the header promises " + std::to_string(n));
+            throw std::runtime_error(nom + ": " + std::to_string(k) + " heights, the header promises " +
+                                     std::to_string(n));
     for (size_t k = 1; k < n; k++)
         if (static_cast<double>(v[k]) - v[k - 1] > 1000) v[k] = v[k - 1];
     c.z.resize(n);

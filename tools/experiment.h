@@ -12,13 +12,13 @@ namespace experiment {
 // One member: the settings of one run of morvask.
 struct Membre {
     std::string nom;
-    int dt = 60;           // minutes: 15, 30 or 60
-    int nivells = 25;      // time levels, as the count question takes them
+    int dt = 60;                // minutes: 15, 30 or 60
+    int nivells = 25;           // time levels, as the count question takes them
     std::string rotacio = "1";  // 0.25, 0.5, 1, 2 or 4
-    bool dos = false;      // both hemispheres
-    bool filtre = true;    // smoothing
-    bool signe = false;    // change the sign of f (both hemispheres only)
-    bool equador = false;  // alter f near the equator (both hemispheres only)
+    bool dos = false;           // both hemispheres
+    bool filtre = true;         // smoothing
+    bool signe = false;         // change the sign of f (both hemispheres only)
+    bool equador = false;       // alter f near the equator (both hemispheres only)
 };
 
 // A field file: its path, then the morvask-import options when it is NetCDF.

@@ -122,7 +122,8 @@ void escriure(const std::string& cami, const std::string& text) {
 }
 
 void creadirectori(const std::string& cami) {
-    if (mkdir(cami.c_str(), 0777) != 0 && !esdirectori(cami)) error("cannot make the folder " + cami + ": " + std::strerror(errno));
+    if (mkdir(cami.c_str(), 0777) != 0 && !esdirectori(cami))
+        error("cannot make the folder " + cami + ": " + std::strerror(errno));
 }
 
 std::string pare(const std::string& cami) {
@@ -222,16 +223,20 @@ std::string portaentrada(const Entrada& e, const std::string& base, const std::s
     creadirectori(desti);
     if (esnetcdf(origen)) {
         std::string import = troba("morvask-import");
-        if (import.empty()) error(origen + " is NetCDF and morvask-import is not installed (Debian: libnetcdf-dev, then rebuild)");
+        if (import.empty())
+            error(origen + " is NetCDF and morvask-import is not installed (Debian: libnetcdf-dev, then rebuild)");
         std::string ordre = cometes(import);
         for (const std::string& o : e.opcions) ordre += " " + cometes(o);
-        ordre += " -o " + cometes(desti + "/morvask.txt") + " " + cometes(origen) + " >" + cometes(desti + "/import.txt") + " 2>&1";
-        if (sistema(ordre) != 0) error("morvask-import could not read " + origen + ":\n" + llegir(desti + "/import.txt"));
+        ordre += " -o " + cometes(desti + "/morvask.txt") + " " + cometes(origen) + " >" +
+                 cometes(desti + "/import.txt") + " 2>&1";
+        if (sistema(ordre) != 0)
+            error("morvask-import could not read " + origen + ":\n" + llegir(desti + "/import.txt"));
     } else {
         if (!e.opcions.empty()) error(origen + " is not NetCDF, so it takes no options ('" + e.opcions[0] + "')");
         escriure(desti + "/morvask.txt", llegir(origen));
         std::remove((desti + "/morvask.inici").c_str());
-        if (existeix(pare(origen) + "/morvask.inici")) escriure(desti + "/morvask.inici", llegir(pare(origen) + "/morvask.inici"));
+        if (existeix(pare(origen) + "/morvask.inici"))
+            escriure(desti + "/morvask.inici", llegir(pare(origen) + "/morvask.inici"));
     }
     try {
         llegircamp(llegir(desti + "/morvask.txt"), origen);
@@ -245,7 +250,8 @@ std::string textexperiment(const Experiment& e) {
     std::string s = "# written by morvask-experiment; paths relative to this file\n";
     if (!e.titol.empty()) s += "title = " + e.titol + "\n";
     s += "analysis = " + e.analisi.cami + "\n";
-    for (const Verificacio& v : e.verificacions) s += "verify " + std::to_string(v.hores) + "h = " + v.entrada.cami + "\n";
+    for (const Verificacio& v : e.verificacions)
+        s += "verify " + std::to_string(v.hores) + "h = " + v.entrada.cami + "\n";
     if (e.mapes >= 0) s += "maps = " + std::to_string(e.mapes) + "h\n";
     for (const Membre& m : e.membres) s += "member " + m.nom + ": " + textmembre(m) + "\n";
     return s;
@@ -291,18 +297,26 @@ void prepara(Experiment e, const std::string& base, const std::string& dir, cons
             escriure(md + "/morvask.inici", llegir(dir + "/entrades/analisi/morvask.inici"));
         escriure(md + "/morvask.ctl", PLANTILLA);
         escriure(md + "/respostes.txt", respostes(m));
-        feines += cometes(jo) + " --member " + cometes(adir + "/membres/" + m.nom) + " --morvask " + cometes(absolut(morvask)) + "\n";
+        feines += cometes(jo) + " --member " + cometes(adir + "/membres/" + m.nom) + " --morvask " +
+                  cometes(absolut(morvask)) + "\n";
     }
     escriure(dir + "/feines.txt", feines);
     escriure(dir + "/feines.slurm",
              "#!/bin/bash\n"
-             "# One task of the array per line of feines.txt: sbatch " + adir + "/feines.slurm\n"
-             "#SBATCH --job-name=morvask-experiment\n"
-             "#SBATCH --array=1-" + std::to_string(e.membres.size()) + "\n"
-             "#SBATCH --ntasks=1\n"
-             "#SBATCH --output=" + adir + "/membres/slurm-%a.out\n"
-             "set -euo pipefail\n"
-             "bash -c \"$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + cometes(adir + "/feines.txt") + ")\"\n");
+             "# One task of the array per line of feines.txt: sbatch " +
+                 adir +
+                 "/feines.slurm\n"
+                 "#SBATCH --job-name=morvask-experiment\n"
+                 "#SBATCH --array=1-" +
+                 std::to_string(e.membres.size()) +
+                 "\n"
+                 "#SBATCH --ntasks=1\n"
+                 "#SBATCH --output=" +
+                 adir +
+                 "/membres/slurm-%a.out\n"
+                 "set -euo pipefail\n"
+                 "bash -c \"$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " +
+                 cometes(adir + "/feines.txt") + ")\"\n");
     chmod((dir + "/feines.slurm").c_str(), 0755);
 }
 
@@ -405,13 +419,20 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     r.registres = static_cast<int>(r.dades.size() / registre);
     if (run.count("cols") && (run["cols"] != std::to_string(a.cols) || run["files"] != std::to_string(a.files)))
         error(md + "/morvask.run describes another grid than the analysis");
-    if (r.final == "complet") r.estat = "complete";
-    else if (r.final == "noconvergeix") r.estat = "did not converge";
-    else if (r.final == "interromput") r.estat = "interrupted";
-    else if (r.final == "error") r.estat = "write error";
-    else if (r.final == "encurs") r.estat = membre.empty() ? "running, or stopped without a word" : "stopped without a word";
-    else if (r.sortida >= 0) r.estat = "could not start";
-    else r.estat = "missing (not run)";
+    if (r.final == "complet")
+        r.estat = "complete";
+    else if (r.final == "noconvergeix")
+        r.estat = "did not converge";
+    else if (r.final == "interromput")
+        r.estat = "interrupted";
+    else if (r.final == "error")
+        r.estat = "write error";
+    else if (r.final == "encurs")
+        r.estat = membre.empty() ? "running, or stopped without a word" : "stopped without a word";
+    else if (r.sortida >= 0)
+        r.estat = "could not start";
+    else
+        r.estat = "missing (not run)";
     return r;
 }
 
@@ -438,14 +459,16 @@ std::string fmt(double x, const char* f = "%.1f") {
 
 std::string html(const std::string& s) {
     std::string r;
-    for (char c : s) r += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+    for (char c : s)
+        r += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
     return r;
 }
 
 // YYYY-MM-DDTHH:MMZ plus some hours, in the same form; "" when not a date.
 std::string mesh(const std::string& inici, int hores) {
     std::tm t{};
-    if (inici.size() != 17 || std::sscanf(inici.c_str(), "%4d-%2d-%2dT%2d:%2dZ", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min) != 5)
+    if (inici.size() != 17 || std::sscanf(inici.c_str(), "%4d-%2d-%2dT%2d:%2dZ", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                                          &t.tm_hour, &t.tm_min) != 5)
         return "";
     t.tm_year -= 1900;
     t.tm_mon -= 1;
@@ -480,7 +503,8 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     for (const auto& c : camps)
         for (size_t k = 0; k < a.z.size(); k++) {
             float v = c.empty() ? INDEFINIT : static_cast<float>(c[k]);
-            if (!c.empty() && std::isfinite(c[k])) lo = std::min(lo, c[k]), hi = std::max(hi, c[k]), maxabs = std::max(maxabs, std::fabs(c[k]));
+            if (!c.empty() && std::isfinite(c[k]))
+                lo = std::min(lo, c[k]), hi = std::max(hi, c[k]), maxabs = std::max(maxabs, std::fabs(c[k]));
             unsigned char b[4];
             uint32_t u;
             std::memcpy(&u, &v, 4);
@@ -495,7 +519,10 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         const double passos[] = {1, 2, 5, 10, 20, 30, 60, 120, 240, 480, 960, 1920};
         pas = passos[11];
         for (double p : passos)
-            if (2 * std::ceil(maxabs / p) <= 16) { pas = p; break; }
+            if (2 * std::ceil(maxabs / p) <= 16) {
+                pas = p;
+                break;
+            }
         int m = std::max(1, static_cast<int>(std::ceil(maxabs / pas)));
         // A band around zero stays white: the edges are at half steps.
         baix = -pas * (m + 0.5);
@@ -514,20 +541,22 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     int ncol = camps.size() <= 1 ? 1 : camps.size() <= 4 || aspecte > 2.5 ? 2 : 3;
     escriure(feina + "/panell.dat", dades);
     char ctl[512];
-    std::snprintf(ctl, sizeof ctl,
-                  "DSET ^panell.dat\nTITLE panels\nOPTIONS little_endian\nUNDEF %g\nXDEF %d LINEAR %.9g %.9g\n"
-                  "YDEF %d LINEAR %.9g %.9g\nZDEF 1 LEVELS 500\nTDEF %zu LINEAR 00Z01jan2000 1dy\nVARS 1\nz 0 99 z\nENDVARS\n",
-                  INDEFINIT, a.cols, a.lon1, a.dlon, a.files, a.lat1, a.dlat, camps.size());
+    std::snprintf(
+        ctl, sizeof ctl,
+        "DSET ^panell.dat\nTITLE panels\nOPTIONS little_endian\nUNDEF %g\nXDEF %d LINEAR %.9g %.9g\n"
+        "YDEF %d LINEAR %.9g %.9g\nZDEF 1 LEVELS 500\nTDEF %zu LINEAR 00Z01jan2000 1dy\nVARS 1\nz 0 99 z\nENDVARS\n",
+        INDEFINIT, a.cols, a.lon1, a.dlon, a.files, a.lat1, a.dlat, camps.size());
     escriure(feina + "/panell.ctl", ctl);
     std::string t = titol + "\n";
     for (size_t k = 0; k < camps.size(); k++) t += std::string(camps[k].empty() ? "0" : "1") + "\n" + titols[k] + "\n";
     escriure(feina + "/panell.ctl.titols", t);
     escriure(feina + "/morvask-experiment.gs", llegir(gs));
     char args[512];
-    std::snprintf(args, sizeof args, "panell.ctl %zu %d %g %g %d %s %d %d %g %g %g %g panell.png", camps.size(), ncol, baix,
-                  pas, nivells, canvi ? "change" : "heights", amplada, alcada, a.lon1, lon2, a.lat1,
+    std::snprintf(args, sizeof args, "panell.ctl %zu %d %g %g %d %s %d %d %g %g %g %g panell.png", camps.size(), ncol,
+                  baix, pas, nivells, canvi ? "change" : "heights", amplada, alcada, a.lon1, lon2, a.lat1,
                   a.lat1 + (a.files - 1) * a.dlat);
-    sistema("cd " + cometes(feina) + " && grads -blxc \"run morvask-experiment.gs " + args + "\" </dev/null >grads.log 2>&1");
+    sistema("cd " + cometes(feina) + " && grads -blxc \"run morvask-experiment.gs " + args +
+            "\" </dev/null >grads.log 2>&1");
     std::string log = llegir(feina + "/grads.log"), r;
     if (log.find("EXPERIMENT PAGE") == std::string::npos || !existeix(feina + "/panell.png"))
         r = "GrADS did not draw " + nom + ":\n" + log.substr(0, 2000);
@@ -559,22 +588,29 @@ std::string grafics(const std::string& inf, const std::vector<Fila>& files, cons
         for (const std::string& n : noms) {
             std::string bloc;
             for (const Fila& f : files)
-                if (f.membre == n && !std::isnan(f.p.*sc.camp)) bloc += std::to_string(f.hores) + " " + numero(f.p.*sc.camp) + "\n";
+                if (f.membre == n && !std::isnan(f.p.*sc.camp))
+                    bloc += std::to_string(f.hores) + " " + numero(f.p.*sc.camp) + "\n";
             if (bloc.empty()) continue;
             dades += (blocs ? "\n\n" : "") + bloc;
             plot += std::string(blocs ? ", " : "") + "'dades-" + sc.nom + ".txt' index " + std::to_string(blocs) +
-                    " with linespoints " + (n == "persistence" ? "lc rgb 'black' dt 2 pt 6" : "pt 7") + " title '" + n + "'";
+                    " with linespoints " + (n == "persistence" ? "lc rgb 'black' dt 2 pt 6" : "pt 7") + " title '" + n +
+                    "'";
             blocs++;
         }
         if (!blocs) continue;
         escriure(inf + "/dades-" + sc.nom + ".txt", dades);
         std::string png = std::string("puntuacio-") + sc.nom + ".png";
         std::string script = "set terminal pngcairo size 640,400 font 'sans,10'\nset output '" + png +
-                             "'\nset title '" + sc.titol + "'\nset xlabel 'lead (h)'\nset grid\nset key outside right\n"
-                             "set xrange [0:" + std::to_string(hmax + (hmax + 9) / 10) + "]\n"
-                             "set offsets 0, 0, graph 0.05, graph 0.05\nplot " + plot + "\n";
+                             "'\nset title '" + sc.titol +
+                             "'\nset xlabel 'lead (h)'\nset grid\nset key outside right\n"
+                             "set xrange [0:" +
+                             std::to_string(hmax + (hmax + 9) / 10) +
+                             "]\n"
+                             "set offsets 0, 0, graph 0.05, graph 0.05\nplot " +
+                             plot + "\n";
         escriure(inf + "/grafic-" + sc.nom + ".gp", script);
-        if (sistema("cd " + cometes(inf) + " && gnuplot grafic-" + sc.nom + ".gp >/dev/null 2>&1") != 0 || !existeix(inf + "/" + png))
+        if (sistema("cd " + cometes(inf) + " && gnuplot grafic-" + sc.nom + ".gp >/dev/null 2>&1") != 0 ||
+            !existeix(inf + "/" + png))
             return std::string("gnuplot could not draw ") + png;
         std::remove((inf + "/grafic-" + sc.nom + ".gp").c_str());
         std::remove((inf + "/dades-" + sc.nom + ".txt").c_str());
@@ -593,8 +629,10 @@ void recull(const std::string& dir, int amplada, int alcada) {
         a = llegircamp(llegir(relatiu(dir, e.analisi.cami)), e.analisi.cami);
         for (const Verificacio& v : e.verificacions) {
             Camp c = llegircamp(llegir(relatiu(dir, v.entrada.cami)), v.entrada.cami);
-            if (c.cols != a.cols || c.files != a.files || c.lon1 != a.lon1 || c.dlon != a.dlon || c.lat1 != a.lat1 || c.dlat != a.dlat)
-                error("the verifying analysis at " + std::to_string(v.hores) + "h is on another grid than the analysis");
+            if (c.cols != a.cols || c.files != a.files || c.lon1 != a.lon1 || c.dlon != a.dlon || c.lat1 != a.lat1 ||
+                c.dlat != a.dlat)
+                error("the verifying analysis at " + std::to_string(v.hores) +
+                      "h is on another grid than the analysis");
             vers.push_back({v.hores, c});
         }
     } catch (const std::runtime_error& x) {
@@ -616,9 +654,10 @@ void recull(const std::string& dir, int amplada, int alcada) {
         for (const Resultat& r : rs) {
             int reg = v.first * 60 / r.m.dt;
             if (reg >= r.registres) {
-                notes.push_back(r.m.nom + " does not reach +" + std::to_string(v.first) + " h (" +
-                                (r.registres ? "it ends at +" + hores((r.registres - 1) * r.m.dt / 60.0) + " h" : "no records") +
-                                "): no scores there");
+                notes.push_back(
+                    r.m.nom + " does not reach +" + std::to_string(v.first) + " h (" +
+                    (r.registres ? "it ends at +" + hores((r.registres - 1) * r.m.dt / 60.0) + " h" : "no records") +
+                    "): no scores there");
                 continue;
             }
             files.push_back({r.m.nom, v.first, puntua(a, registre(r.dades, a.files, a.cols, reg), v.second.z, a.z)});
@@ -631,10 +670,11 @@ void recull(const std::string& dir, int amplada, int alcada) {
     buidadirectori(inf);
     creadirectori(inf);
     escriure(inf + "/scores.csv", csv(files));
-    std::string md = "| member | lead (h) | RMSE (m) | mean error (m) | S1 | change correlation |\n|---|---:|---:|---:|---:|---:|\n";
+    std::string md =
+        "| member | lead (h) | RMSE (m) | mean error (m) | S1 | change correlation |\n|---|---:|---:|---:|---:|---:|\n";
     for (const Fila& f : files)
-        md += "| " + f.membre + " | " + std::to_string(f.hores) + " | " + fmt(f.p.rmse) + " | " + fmt(f.p.biaix) + " | " +
-              fmt(f.p.s1) + " | " + fmt(f.p.correlacio, "%.2f") + " |\n";
+        md += "| " + f.membre + " | " + std::to_string(f.hores) + " | " + fmt(f.p.rmse) + " | " + fmt(f.p.biaix) +
+              " | " + fmt(f.p.s1) + " | " + fmt(f.p.correlacio, "%.2f") + " |\n";
     escriure(inf + "/scores.md", md);
 
     // Each finished member's own descriptor with the real time axis, for
@@ -661,7 +701,8 @@ void recull(const std::string& dir, int amplada, int alcada) {
     } else {
         auto alead = [&](const Resultat& r, int h) {
             int reg = h * 60 / r.m.dt;
-            return h * 60 % r.m.dt == 0 && reg < r.registres ? registre(r.dades, a.files, a.cols, reg) : std::vector<double>();
+            return h * 60 % r.m.dt == 0 && reg < r.registres ? registre(r.dades, a.files, a.cols, reg)
+                                                             : std::vector<double>();
         };
         std::vector<std::vector<double>> cl, cf, cd;
         std::vector<std::string> tl, tf, td;
@@ -678,7 +719,8 @@ void recull(const std::string& dir, int amplada, int alcada) {
             cd.push_back(d);
             td.push_back(rs[k].m.nom + " - " + rs[0].m.nom);
         }
-        std::string nl = "mapes-" + std::to_string(lead) + "h.png", nd = "diferencies-" + std::to_string(lead) + "h.png";
+        std::string nl = "mapes-" + std::to_string(lead) + "h.png",
+                    nd = "diferencies-" + std::to_string(lead) + "h.png";
         struct {
             std::string nom, titol, que;
             std::vector<std::vector<double>>& camps;
@@ -686,8 +728,10 @@ void recull(const std::string& dir, int amplada, int alcada) {
             bool canvi;
         } fulls[] = {
             {nl, "500 hPa height (m), " + quan(lead), "Every member at " + quan(lead), cl, tl, false},
-            {"mapes-final.png", "500 hPa height (m), last time level", "Every member at its last time level", cf, tf, false},
-            {nd, "difference from " + rs[0].m.nom + " (m), " + quan(lead), "Each member less " + rs[0].m.nom + " at " + quan(lead), cd, td, true},
+            {"mapes-final.png", "500 hPa height (m), last time level", "Every member at its last time level", cf, tf,
+             false},
+            {nd, "difference from " + rs[0].m.nom + " (m), " + quan(lead),
+             "Each member less " + rs[0].m.nom + " at " + quan(lead), cd, td, true},
         };
         for (auto& f : fulls) {
             if (f.camps.empty()) continue;
@@ -698,8 +742,10 @@ void recull(const std::string& dir, int amplada, int alcada) {
                 continue;
             }
             std::string no = panells(inf, f.nom, a, f.titol, f.titols, f.camps, f.canvi, amplada, alcada);
-            if (no.empty()) pagines.push_back({f.nom, f.que});
-            else senseres.push_back(no);
+            if (no.empty())
+                pagines.push_back({f.nom, f.que});
+            else
+                senseres.push_back(no);
         }
     }
     std::vector<Pagina> grafs;
@@ -725,11 +771,14 @@ void recull(const std::string& dir, int amplada, int alcada) {
         std::replace(resp.begin(), resp.end(), '\n', ' ');
         long suma = 0, maxim = 0;
         for (long x : r.escombrades) suma += x, maxim = std::max(maxim, x);
-        h += "<tr><td>" + html(r.m.nom) + "</td><td><code>" + html(textmembre(r.m)) + "</code></td><td><code>" + html(resp) +
-             "</code></td><td>" + html(r.estat) + (r.sortida > 0 ? " (exit " + std::to_string(r.sortida) + ")" : "") +
-             "</td><td class=\"n\">" + std::to_string(r.registres) + "</td><td class=\"n\">" +
+        h += "<tr><td>" + html(r.m.nom) + "</td><td><code>" + html(textmembre(r.m)) + "</code></td><td><code>" +
+             html(resp) + "</code></td><td>" + html(r.estat) +
+             (r.sortida > 0 ? " (exit " + std::to_string(r.sortida) + ")" : "") + "</td><td class=\"n\">" +
+             std::to_string(r.registres) + "</td><td class=\"n\">" +
              (r.registres ? hores((r.registres - 1) * r.m.dt / 60.0) : "") + "</td><td class=\"n\">" +
-             (r.escombrades.empty() ? "" : fmt(static_cast<double>(suma) / r.escombrades.size(), "%.0f") + ", " + std::to_string(maxim)) +
+             (r.escombrades.empty()
+                  ? ""
+                  : fmt(static_cast<double>(suma) / r.escombrades.size(), "%.0f") + ", " + std::to_string(maxim)) +
              "</td><td class=\"n\">" + (r.segons >= 0 ? fmt(r.segons, "%.2f") : "") + "</td></tr>\n";
     }
     h += "</table>\n<h2>Scores</h2>\n";
@@ -739,13 +788,15 @@ void recull(const std::string& dir, int amplada, int alcada) {
         h += "<p>Over the interior points, weighted by the cosine of latitude. RMSE and mean error (forecast less "
              "verifying analysis) in metres; S1 of the height gradients (0 perfect, 100 no skill); correlation of "
              "the forecast change with the observed change since the analysis (none for persistence, whose "
-             "change is zero). Also in <a href=\"scores.csv\">scores.csv</a> and <a href=\"scores.md\">scores.md</a>.</p>\n"
+             "change is zero). Also in <a href=\"scores.csv\">scores.csv</a> and <a "
+             "href=\"scores.md\">scores.md</a>.</p>\n"
              "<table id=\"puntuacions\">\n<tr><th>member</th><th>lead (h)</th><th>RMSE (m)</th><th>mean error (m)</th>"
              "<th>S1</th><th>change correlation</th></tr>\n";
         for (const Fila& f : files)
-            h += "<tr><td>" + html(f.membre) + "</td><td class=\"n\">" + std::to_string(f.hores) + "</td><td class=\"n\">" +
-                 fmt(f.p.rmse) + "</td><td class=\"n\">" + fmt(f.p.biaix) + "</td><td class=\"n\">" + fmt(f.p.s1) +
-                 "</td><td class=\"n\">" + fmt(f.p.correlacio, "%.2f") + "</td></tr>\n";
+            h += "<tr><td>" + html(f.membre) + "</td><td class=\"n\">" + std::to_string(f.hores) +
+                 "</td><td class=\"n\">" + fmt(f.p.rmse) + "</td><td class=\"n\">" + fmt(f.p.biaix) +
+                 "</td><td class=\"n\">" + fmt(f.p.s1) + "</td><td class=\"n\">" + fmt(f.p.correlacio, "%.2f") +
+                 "</td></tr>\n";
         h += "</table>\n";
     }
     if (!notes.empty() || !senseres.empty()) {
@@ -776,7 +827,8 @@ void recull(const std::string& dir, int amplada, int alcada) {
 long nombre(const std::string& opcio, const std::string& v, long minim) {
     char* fi;
     long n = std::strtol(v.c_str(), &fi, 10);
-    if (v.empty() || *fi || n < minim) error(opcio + " needs a whole number of at least " + std::to_string(minim) + ", not '" + v + "'");
+    if (v.empty() || *fi || n < minim)
+        error(opcio + " needs a whole number of at least " + std::to_string(minim) + ", not '" + v + "'");
     return n;
 }
 
@@ -799,11 +851,16 @@ int main(int argc, char** argv) {
         if (o == "--help" || o == "-h") {
             std::fputs(AJUDA, stdout);
             return 0;
-        } else if (o == "-j") j = nombre(o, valor(), 1);
-        else if (o == "-o") dir = valor();
-        else if (o == "--prepare") nomesprepara = true;
-        else if (o == "--print") imprimeix = true;
-        else if (o == "--collect") collect = valor();
+        } else if (o == "-j")
+            j = nombre(o, valor(), 1);
+        else if (o == "-o")
+            dir = valor();
+        else if (o == "--prepare")
+            nomesprepara = true;
+        else if (o == "--print")
+            imprimeix = true;
+        else if (o == "--collect")
+            collect = valor();
         else if (o == "--preset") {
             presetnom = valor();
             analisi = valor();
@@ -812,17 +869,24 @@ int main(int argc, char** argv) {
             size_t i = v.find('=');
             if (i == std::string::npos) error("--verify needs LEAD=FILE, e.g. 24h=dia2.txt, not '" + v + "'");
             verifica.push_back(v.substr(0, i) + " = " + v.substr(i + 1));
-        } else if (o == "--hours") h = nombre(o, valor(), 1);
-        else if (o == "--set") set = valor();
-        else if (o == "--morvask") morvask = valor();
-        else if (o == "--member") membre = valor();
+        } else if (o == "--hours")
+            h = nombre(o, valor(), 1);
+        else if (o == "--set")
+            set = valor();
+        else if (o == "--morvask")
+            morvask = valor();
+        else if (o == "--member")
+            membre = valor();
         else if (o == "--size") {
             std::string v = valor();
             if (std::sscanf(v.c_str(), "%dx%d", &amplada, &alcada) != 2 || amplada < 300 || alcada < 200)
                 error("--size needs WIDTHxHEIGHT in pixels, at least 300x200, not '" + v + "'");
-        } else if (!o.empty() && o[0] == '-') error("unknown option '" + o + "' (see --help)");
-        else if (fitxer.empty()) fitxer = o;
-        else error("a second experiment file '" + o + "' (see --help)");
+        } else if (!o.empty() && o[0] == '-')
+            error("unknown option '" + o + "' (see --help)");
+        else if (fitxer.empty())
+            fitxer = o;
+        else
+            error("a second experiment file '" + o + "' (see --help)");
     }
     if (!collect.empty()) {
         if (!fitxer.empty() || !presetnom.empty()) error("--collect takes only the experiment's folder");
@@ -862,7 +926,8 @@ int main(int argc, char** argv) {
         if (dir.empty()) {
             std::string f = fitxer;
             size_t barra = f.find_last_of('/'), punt = f.find_last_of('.');
-            dir = punt != std::string::npos && (barra == std::string::npos || punt > barra + 1) ? f.substr(0, punt) : f + ".d";
+            dir = punt != std::string::npos && (barra == std::string::npos || punt > barra + 1) ? f.substr(0, punt)
+                                                                                                : f + ".d";
         }
     }
     Experiment e;
@@ -874,10 +939,11 @@ int main(int argc, char** argv) {
     if (morvask.empty() || !executable(morvask)) error("cannot find the program morvask (give --morvask PROGRAM)");
     prepara(e, base, dir, text, morvask);
     if (nomesprepara) {
-        std::printf("morvask-experiment: %zu members set up in %s/membres\n"
-                    "morvask-experiment: run them with:  parallel < %s/feines.txt   (or: sbatch %s/feines.slurm)\n"
-                    "morvask-experiment: then:           morvask-experiment --collect %s\n",
-                    e.membres.size(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
+        std::printf(
+            "morvask-experiment: %zu members set up in %s/membres\n"
+            "morvask-experiment: run them with:  parallel < %s/feines.txt   (or: sbatch %s/feines.slurm)\n"
+            "morvask-experiment: then:           morvask-experiment --collect %s\n",
+            e.membres.size(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
         return 0;
     }
     executa(dir, e.membres, static_cast<int>(std::min<long>(j, static_cast<long>(e.membres.size()))), absolut(morvask));

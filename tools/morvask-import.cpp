@@ -68,9 +68,7 @@ std::string atribut(int f, int v, const char* nom) {
     return s.c_str();  // drop trailing NULs some writers store
 }
 
-bool numeric(int f, int v, const char* nom, double* valor) {
-    return nc_get_att_double(f, v, nom, valor) == NC_NOERR;
-}
+bool numeric(int f, int v, const char* nom, double* valor) { return nc_get_att_double(f, v, nom, valor) == NC_NOERR; }
 
 std::string minuscules(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -87,11 +85,11 @@ Eix eixde(int f, int dim) {
     std::string n = minuscules(nom), u;
     int v;
     if (nc_inq_varid(f, nom, &v) == NC_NOERR) u = minuscules(atribut(f, v, "units"));
-    if (u.rfind("degrees_north", 0) == 0 || u.rfind("degree_north", 0) == 0 || u == "degrees_n" ||
-        n == "lat" || n == "latitude")
+    if (u.rfind("degrees_north", 0) == 0 || u.rfind("degree_north", 0) == 0 || u == "degrees_n" || n == "lat" ||
+        n == "latitude")
         return LAT;
-    if (u.rfind("degrees_east", 0) == 0 || u.rfind("degree_east", 0) == 0 || u == "degrees_e" ||
-        n == "lon" || n == "longitude")
+    if (u.rfind("degrees_east", 0) == 0 || u.rfind("degree_east", 0) == 0 || u == "degrees_e" || n == "lon" ||
+        n == "longitude")
         return LON;
     if (u.find("since") != std::string::npos || n == "time" || n == "t") return TEMPS;
     return ALTRE;
@@ -127,8 +125,8 @@ long enter(const std::string& opcio, const char* s, long minim) {
 
 // Indices of the regular axis `c` that lie in [a, b] (after stride), in
 // increasing coordinate; sets the first coordinate and the step.
-std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, bool circular, long pas,
-                             const char* nom, double* inici, double* increment) {
+std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, bool circular, long pas, const char* nom,
+                             double* inici, double* increment) {
     std::vector<std::pair<double, size_t>> dins;
     for (size_t k = 0; k < c.size(); k++) {
         double x = c[k];
@@ -214,10 +212,14 @@ bool instant(double valor, const std::string& unitats, const std::string& calend
     }
     std::string un = minuscules(unitat);
     double minuts;
-    if (un == "seconds" || un == "second" || un == "secs" || un == "sec" || un == "s") minuts = 1 / 60.0;
-    else if (un == "minutes" || un == "minute" || un == "mins" || un == "min") minuts = 1;
-    else if (un == "hours" || un == "hour" || un == "hrs" || un == "hr" || un == "h") minuts = 60;
-    else if (un == "days" || un == "day" || un == "d") minuts = 1440;
+    if (un == "seconds" || un == "second" || un == "secs" || un == "sec" || un == "s")
+        minuts = 1 / 60.0;
+    else if (un == "minutes" || un == "minute" || un == "mins" || un == "min")
+        minuts = 1;
+    else if (un == "hours" || un == "hour" || un == "hrs" || un == "hr" || un == "h")
+        minuts = 60;
+    else if (un == "days" || un == "day" || un == "d")
+        minuts = 1440;
     else {
         *sortida = "its units are '" + unitats + "', not seconds, minutes, hours or days";
         return false;
@@ -297,7 +299,8 @@ int main(int argc, char** argv) {
         nc(nc_inq_var(f, v, nom, nullptr, &ndims, dims, nullptr), "variable");
         bool enmalla = ndims >= 2 && eixde(f, dims[ndims - 2]) == LAT && eixde(f, dims[ndims - 1]) == LON;
         if (!nomvar.empty() && nomvar == nom) {
-            if (!enmalla) error("variable " + nomvar + " does not have latitude and longitude as its last two dimensions");
+            if (!enmalla)
+                error("variable " + nomvar + " does not have latitude and longitude as its last two dimensions");
             var = v;
         } else if (nomvar.empty() && enmalla) {
             candidats.push_back(nom);
@@ -379,9 +382,11 @@ int main(int argc, char** argv) {
     nc_close(f);
 
     double lat0, dlat, lon0, dlon;
-    std::vector<size_t> files = seleccio(lats, caixalat ? s : -90, caixalat ? n : 90, false, pas, "latitudes", &lat0, &dlat);
+    std::vector<size_t> files =
+        seleccio(lats, caixalat ? s : -90, caixalat ? n : 90, false, pas, "latitudes", &lat0, &dlat);
     double w0 = lons.empty() ? 0 : *std::min_element(lons.begin(), lons.end());
-    std::vector<size_t> cols = seleccio(lons, caixalon ? w : w0, caixalon ? e : w0 + 360, true, pas, "longitudes", &lon0, &dlon);
+    std::vector<size_t> cols =
+        seleccio(lons, caixalon ? w : w0, caixalon ? e : w0 + 360, true, pas, "longitudes", &lon0, &dlon);
     if (!caixalon && cols.size() * dlon > 360 + 1e-6) cols.pop_back();  // a duplicated wrap-around column
     if (files.size() > MAXIM || cols.size() > MAXIM)
         error("the grid would be " + std::to_string(files.size()) + " rows x " + std::to_string(cols.size()) +
@@ -422,7 +427,8 @@ int main(int argc, char** argv) {
                     for (int di = -1; di <= 1; di++)
                         for (int dj = -1; dj <= 1; dj++) {
                             long ii = static_cast<long>(i) + di, jj = static_cast<long>(j) + dj;
-                            if (ii < 0 || jj < 0 || ii >= static_cast<long>(nf) || jj >= static_cast<long>(nc_)) continue;
+                            if (ii < 0 || jj < 0 || ii >= static_cast<long>(nf) || jj >= static_cast<long>(nc_))
+                                continue;
                             if (buit[ii * nc_ + jj]) continue;
                             suma += z[ii * nc_ + jj];
                             k++;

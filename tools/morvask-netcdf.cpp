@@ -204,10 +204,14 @@ int main(int argc, char** argv) {
             return 0;
         } else if ((a == "--ctl" || a == "--dat" || a == "--dt" || a == "--start") && k + 1 < argc) {
             std::string v = argv[++k];
-            if (a == "--ctl") ctl = v;
-            else if (a == "--dat") dat = v;
-            else if (a == "--start") inicidonat = v;
-            else dtdonat = v;
+            if (a == "--ctl")
+                ctl = v;
+            else if (a == "--dat")
+                dat = v;
+            else if (a == "--start")
+                inicidonat = v;
+            else
+                dtdonat = v;
         } else if (!a.empty() && a[0] == '-') {
             error("unknown or incomplete option '" + a + "' (see --help)");
         } else if (sortida.empty()) {
@@ -252,20 +256,26 @@ int main(int argc, char** argv) {
     if (frun) {
         std::string dtmin, cols, files, registres, final;
         for (auto& kv : llegirrun(camirun)) {
-            if (kv.first == "dtmin") dtmin = kv.second;
-            else if (kv.first == "inici") inicirun = kv.second;
-            else if (kv.first == "cols") cols = kv.second;
-            else if (kv.first == "files") files = kv.second;
-            else if (kv.first == "registres") registres = kv.second;
-            else if (kv.first == "final") final = kv.second;
+            if (kv.first == "dtmin")
+                dtmin = kv.second;
+            else if (kv.first == "inici")
+                inicirun = kv.second;
+            else if (kv.first == "cols")
+                cols = kv.second;
+            else if (kv.first == "files")
+                files = kv.second;
+            else if (kv.first == "registres")
+                registres = kv.second;
+            else if (kv.first == "final")
+                final = kv.second;
         }
         char* fi;
         long dtrun = std::strtol(dtmin.c_str(), &fi, 10);
         if (dtmin.empty() || *fi || dtrun <= 0)
             error(camirun + " gives no time step (dtmin = " + (dtmin.empty() ? "nothing" : dtmin) + ")");
         if (!dtdonat.empty() && dt != dtrun)
-            avis("--dt " + dtdonat + " disagrees with the time step of the run, " + dtmin + " minutes (morvask.run); using " +
-                 dtmin);
+            avis("--dt " + dtdonat + " disagrees with the time step of the run, " + dtmin +
+                 " minutes (morvask.run); using " + dtmin);
         dt = dtrun;
         if (!cols.empty() && (cols != std::to_string(d.x.n) || files != std::to_string(d.y.n)))
             avis("morvask.run describes a grid of " + files + " x " + cols + ", morvask.ctl one of " +
@@ -341,11 +351,12 @@ int main(int argc, char** argv) {
     nc(nc_put_var_double(fitxer, vlon, v.data()), "lon");
 
     std::vector<float> z(bytes.size() / 4);
-    for (size_t k = 0; k < z.size(); k++) z[k] = llegirfloat(reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * k);
+    for (size_t k = 0; k < z.size(); k++)
+        z[k] = llegirfloat(reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * k);
     nc(nc_put_var_float(fitxer, vz, z.data()), "z");
     nc(nc_close(fitxer), "close");
-    std::printf("%s: %zu time levels of %d x %d, every %ld minutes from %04d-%02d-%02dT%02d:%02dZ%s\n", sortida.c_str(), nt,
-                d.y.n, d.x.n, dt, inici.any, inici.mes, inici.dia, inici.hora, inici.minut,
+    std::printf("%s: %zu time levels of %d x %d, every %ld minutes from %04d-%02d-%02dT%02d:%02dZ%s\n", sortida.c_str(),
+                nt, d.y.n, d.x.n, dt, inici.any, inici.mes, inici.dia, inici.hora, inici.minut,
                 datat ? "" : " (the descriptor's start)");
     return 0;
 }

@@ -22,7 +22,9 @@ struct Avx2 {
     static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
     // a where err is zero, b elsewhere.
-    static D siexactes(D err, D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
+    static D siexactes(D err, D a, D b) {
+        return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    }
     static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static int zeros(D a) { return _mm256_movemask_pd(_mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
     static F barrejaf(F a, F b, int quins) {
@@ -62,7 +64,9 @@ struct Avx2 {
         __m256i m = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(quins), bit), bit);
         return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(m));
     }
-    static int nofinits(D K) { return ~_mm256_movemask_pd(_mm256_cmp_pd(K, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ)) & 0xF; }
+    static int nofinits(D K) {
+        return ~_mm256_movemask_pd(_mm256_cmp_pd(K, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ)) & 0xF;
+    }
 
     typedef __m256 G;
     typedef __m256i I;

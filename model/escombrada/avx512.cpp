@@ -32,9 +32,7 @@ struct Avx512 {
     static F loadf(const float* p) { return _mm256_loadu_ps(p); }
     static void storef(float* p, F a) { _mm256_storeu_ps(p, a); }
     // Lanes whose float bits differ (so -0 and +0 differ).
-    static int differents(F a, F b) {
-        return _mm256_cmpneq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b));
-    }
+    static int differents(F a, F b) { return _mm256_cmpneq_epi32_mask(_mm256_castps_si256(a), _mm256_castps_si256(b)); }
     // Whether any lane differs in either pair.
     static bool differents2(F a0, F b0, F a1, F b1) {
         const __mmask8 iguals0 = _mm256_cmpeq_epi32_mask(_mm256_castps_si256(a0), _mm256_castps_si256(b0));

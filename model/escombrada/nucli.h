@@ -67,8 +67,8 @@ __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, ty
 // (exact sums, d2 f exact in double) whose double residual is exact: there
 // it is the program's residual, a genuine tie included (marges.h, 8).
 template <class V>
-__attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const GridField& forc, int i, int j,
-                                                              double d2, int empats) {
+__attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const GridField& forc, int i, int j, double d2,
+                                                              int empats) {
     typedef typename V::D D;
     typedef typename V::F F;
     t.recompte.blocs++;
@@ -191,9 +191,8 @@ __attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const Gri
 
 // The residuals of such a block, certified.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, int i,
-                                                                       int j, typename V::D D2,
-                                                                       const Certificat<V>& c) {
+__attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, int i, int j,
+                                                                       typename V::D D2, const Certificat<V>& c) {
     typename V::D rr, e;
     residusbessons<V>(t, i, j, D2, rr, e);
     if (__builtin_expect(V::zeros(e) != (1 << V::N) - 1, 0)) return residusinexactes<V>(t, forc, i, j, rr, e, c);
@@ -202,8 +201,8 @@ __attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, c
 
 // The same for the 2N points from column j on, into r, with one test.
 template <class V>
-__attribute__((always_inline)) inline void residusparellbessons(Fil& t, const GridField& forc, float* r, int i,
-                                                                int j, typename V::D D2, const Certificat<V>& c) {
+__attribute__((always_inline)) inline void residusparellbessons(Fil& t, const GridField& forc, float* r, int i, int j,
+                                                                typename V::D D2, const Certificat<V>& c) {
     typedef typename V::F F;
     typename V::D rr0, e0, rr1, e1;
     residusbessons<V>(t, i, j, D2, rr0, e0);
@@ -221,9 +220,8 @@ __attribute__((always_inline)) inline void residusparellbessons(Fil& t, const Gr
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const GridField& forc, int i, int j,
-                                                                 double d2, typename V::D D2,
-                                                                 const Certificat<V>& c) {
+__attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const GridField& forc, int i, int j, double d2,
+                                                                typename V::D D2, const Certificat<V>& c) {
     typedef typename V::F F;
     F baix, dalt;
     V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix, dalt);
@@ -294,7 +292,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
 // (Fitats), no result can be infinite or NaN and none is looked at.
 template <class V, bool Fitats>
 __attribute__((always_inline)) inline typename V::G avancarbloc(Fil& t, const GridField& resid, int i, int j,
-                                                                 int& nofinit) {
+                                                                int& nofinit) {
     typedef typename V::G G;
     const int M = V::M;
     const float* r = resid[i];
@@ -364,8 +362,10 @@ double sumacarrils(typename V::G a) {
 template <class V>
 __attribute__((always_inline)) inline void avancar(Fil& t, const GridField& resid, int i, bool fitats,
                                                    typename V::G& suma) {
-    if (fitats) avancarfila<V, true>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
-    else avancarfila<V, false>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
+    if (fitats)
+        avancarfila<V, true>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
+    else
+        avancarfila<V, false>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
 }
 
 typedef uint32_t Enters __attribute__((vector_size(32)));
@@ -389,8 +389,7 @@ inline Enters vuit(const uint32_t* v) {
 // `empat` (d2 of at most BITS_EMPAT bits) the margin of exact sums of
 // marges.h, 8.
 template <class V>
-__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i,
-                                                bool empat) {
+__attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doubles& P, Fites& f, int i, bool empat) {
     Enters E = mx >> 23, e = (mn + 1u) >> 23;  // e 0 when all are zero
     E = E > 1u ? E : 1u;
     e = e > 1u ? e : 1u;
@@ -516,8 +515,10 @@ double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d
     for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xf(t, i));
     if (a == b) convertir<V>(t, b + 1, t.sud);
     for (int i = a; i <= b; i++) {
-        if (i + 2 <= b) convertir<V>(t, i + 2, xf(t, i + 2));
-        else if (i + 2 == b + 1) convertir<V>(t, i + 2, t.sud);
+        if (i + 2 <= b)
+            convertir<V>(t, i + 2, xf(t, i + 2));
+        else if (i + 2 == b + 1)
+            convertir<V>(t, i + 2, t.sud);
         t.recompte.exactes += t.interiors.exactes[i] != 0;
         residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
                        certificat<V>(t.interiors, i, empat));

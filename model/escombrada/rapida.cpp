@@ -63,8 +63,7 @@ namespace {
 
 Cami millorcami() {
 #if defined(MORVASK_VECTORS)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512dq"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
         return Cami::avx512;
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Cami::avx2;
 #endif
@@ -294,7 +293,6 @@ int bandesper() {
     return n > 1 ? n : 1;
 }
 
-
 }  // namespace
 
 Cami camiescombrada() { return triat; }
@@ -312,14 +310,20 @@ bool configurarescombrades(const char* nfils, const char* isa) {
     if (nfils && *nfils) {
         char* fi;
         long n = std::strtol(nfils, &fi, 10);
-        if (*fi == '\0' && n >= 1) filsdemanats = n < MAXFILS ? static_cast<int>(n) : MAXFILS;
-        else ok = false;
+        if (*fi == '\0' && n >= 1)
+            filsdemanats = n < MAXFILS ? static_cast<int>(n) : MAXFILS;
+        else
+            ok = false;
     }
     if (isa && *isa) {
-        if (std::strcmp(isa, "avx512") == 0) ok = triarcami(Cami::avx512) && ok;
-        else if (std::strcmp(isa, "avx2") == 0) ok = triarcami(Cami::avx2) && ok;
-        else if (std::strcmp(isa, "portable") == 0) ok = triarcami(Cami::portable) && ok;
-        else ok = false;
+        if (std::strcmp(isa, "avx512") == 0)
+            ok = triarcami(Cami::avx512) && ok;
+        else if (std::strcmp(isa, "avx2") == 0)
+            ok = triarcami(Cami::avx2) && ok;
+        else if (std::strcmp(isa, "portable") == 0)
+            ok = triarcami(Cami::portable) && ok;
+        else
+            ok = false;
     }
     return ok;
 }

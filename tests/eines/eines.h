@@ -17,13 +17,13 @@ bool disponible(const std::string& ordre);
 
 // CI installs every tool these tests need, so a missing one fails there; a
 // developer without it gets a skip that says what to install.
-#define NECESSITA(ordre, paquet)                                                       \
-    do {                                                                               \
-        if (!disponible(ordre)) {                                                      \
-            if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")         \
-                FAIL() << (ordre) << " is missing; CI must install " << (paquet);      \
+#define NECESSITA(ordre, paquet)                                                                   \
+    do {                                                                                           \
+        if (!disponible(ordre)) {                                                                  \
+            if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")                     \
+                FAIL() << (ordre) << " is missing; CI must install " << (paquet);                  \
             GTEST_SKIP() << (ordre) << " is missing: install " << (paquet) << " to run this test"; \
-        }                                                                              \
+        }                                                                                          \
     } while (0)
 
 // A grid in the input format of morvask: header and heights, row by row.
@@ -58,8 +58,8 @@ std::string executaambrun(const std::string& run);
 // morvask.run (none when empty), the flags, and what they must make of it.
 struct CasTemps {
     std::string run, arguments;
-    std::string tdef;        // TDEF line of morvask-temps.ctl
-    std::string unitats;     // time units of the NetCDF file
+    std::string tdef;     // TDEF line of morvask-temps.ctl
+    std::string unitats;  // time units of the NetCDF file
     std::vector<double> temps;
     std::vector<std::string> avisos;  // the warnings both tools give, after "TOOL: warning: "
 };

@@ -33,12 +33,13 @@ TEST(CasReal, PrevisioDe24HoresSobreLaMostraDeGrads) {
     // 72 x 46 points, 0 to 355E by 5 and 90S to 90N by 4; each time holds
     // PS, then U, V, Z, T on 7 levels, Q on 5, TS and P: 36 records.
     escriurefitxer(dir + "/model.ctl",
-                   "DSET " + MOSTRA + "\nOPTIONS little_endian\nUNDEF -2.56E33\nTITLE sample model output\n"
-                   "XDEF 72 LINEAR 0.0 5.0\nYDEF 46 LINEAR -90.0 4.0\n"
-                   "ZDEF 7 LEVELS 1000 850 700 500 300 200 100\nTDEF 5 LINEAR 02JAN1987 1DY\nVARS 8\n"
-                   "PS 0 99 Surface Pressure\nU 7 99 U Winds\nV 7 99 V Winds\nZ 7 99 Geopotential Heights\n"
-                   "T 7 99 Temperature\nQ 5 99 Specific Humidity\nTS 0 99 Surface Temperature\n"
-                   "P 0 99 Precipitation\nENDVARS\n");
+                   "DSET " + MOSTRA +
+                       "\nOPTIONS little_endian\nUNDEF -2.56E33\nTITLE sample model output\n"
+                       "XDEF 72 LINEAR 0.0 5.0\nYDEF 46 LINEAR -90.0 4.0\n"
+                       "ZDEF 7 LEVELS 1000 850 700 500 300 200 100\nTDEF 5 LINEAR 02JAN1987 1DY\nVARS 8\n"
+                       "PS 0 99 Surface Pressure\nU 7 99 U Winds\nV 7 99 V Winds\nZ 7 99 Geopotential Heights\n"
+                       "T 7 99 Temperature\nQ 5 99 Specific Humidity\nTS 0 99 Surface Temperature\n"
+                       "P 0 99 Precipitation\nENDVARS\n");
     ASSERT_EQ(executar(dir, "cdo -s -f nc import_binary model.ctl model.nc", "", nullptr, &errors), 0) << errors;
     ASSERT_EQ(executar(dir, "cdo -s -f nc sellevel,500 -selname,z model.nc z500.nc", "", nullptr, &errors), 0)
         << errors;

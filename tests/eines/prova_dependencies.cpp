@@ -25,7 +25,7 @@ struct Resultat {
 // `absents` are the packages the fake query reports as not installed,
 // each with its status ("" for unknown to dpkg); `uid` is what id -u says.
 Resultat installa(const std::string& conjunt, const std::vector<std::pair<std::string, std::string>>& absents,
-                   int uid = 0) {
+                  int uid = 0) {
     std::string dir = directoritemporal();
     std::string consulta = "#!/bin/sh\n# dpkg-query -W -f=FORMAT PACKAGE\ncase \"$3\" in\n";
     for (auto& a : absents)
@@ -56,13 +56,21 @@ TEST(Dependencies, InstallaNomesElQueFaltaDelConjunt) {
         {"ci", {}, 0, "", ""},
         // Test packages are no concern of a run.
         {"run", {{"libgtest-dev", ""}, {"grads", ""}}, 1000, "", ""},
-        {"run", {{"g++", ""}}, 0, "tools/dependencies: installing g++\n",
+        {"run",
+         {{"g++", ""}},
+         0,
+         "tools/dependencies: installing g++\n",
          "apt-get update [noninteractive]\n" + installar + "g++ [noninteractive]\n"},
         // Removed but not purged is not installed.
-        {"test", {{"libgtest-dev", ""}, {"imagemagick", "deinstall ok config-files"}}, 0,
+        {"test",
+         {{"libgtest-dev", ""}, {"imagemagick", "deinstall ok config-files"}},
+         0,
          "tools/dependencies: installing libgtest-dev imagemagick\n",
          "apt-get update [noninteractive]\n" + installar + "libgtest-dev imagemagick [noninteractive]\n"},
-        {"ci", {{"clang-format", ""}, {"cdo", ""}}, 1000, "tools/dependencies: installing cdo clang-format (with sudo)\n",
+        {"ci",
+         {{"clang-format", ""}, {"cdo", ""}},
+         1000,
+         "tools/dependencies: installing cdo clang-format (with sudo)\n",
          "sudo\napt-get update [noninteractive]\nsudo\n" + installar + "cdo clang-format [noninteractive]\n"},
     };
     for (auto& c : casos) {

@@ -134,7 +134,8 @@ TEST(Experiment, ErrorsDelFitxer) {
         {"analysis = x.txt\nmember persistence:\n", "e.txt:2: 'persistence' cannot name a member"},
         {"analysis = x.txt\nverify 1 day = y.txt\n", "e.txt:2: unknown key 'verify 1 day'"},
         {"analysis = x.txt\nverify 24 = y.txt\n", "e.txt:2: verify needs a lead in whole hours, such as 24h, not '24'"},
-        {"analysis = x.txt\nverify 24x = y.txt\n", "e.txt:2: verify needs a lead in whole hours, such as 24h, not '24x'"},
+        {"analysis = x.txt\nverify 24x = y.txt\n",
+         "e.txt:2: verify needs a lead in whole hours, such as 24h, not '24x'"},
         {"analysis = z.nc -o a.txt\n", "e.txt:1: '-o' is not for morvask-import here"},
         {"analysis = x.txt\nmember a dt=60\n", "e.txt:2: 'member' needs a colon"},
     };
@@ -168,15 +169,20 @@ TEST(Experiment, RespostesIgualsQueTeclejades) {
     struct {
         std::string nom, ajust, teclejat, run;
     } casos[] = {
-        {"dt15", "dt=15 levels=3", "1\n3\n1\ns\nn\n", "dtmin = 15\nnintervals = 3\nnf = 1\nbihemis = 0\nfiltrar = 1\ncanvisigne = 0\nequador = 0\n"},
-        {"dt30", "dt=30 levels=3 rotation=0.5 filter=off", "2\n3\n2\ns\ns\n", "dtmin = 30\nnintervals = 3\nnf = 0.5\nbihemis = 0\nfiltrar = 0\n"},
-        {"r025", "dt=60 levels=3 rotation=0.25", "3\n3\n3\ns\nn\n", "dtmin = 60\nnintervals = 3\nnf = 0.25\nbihemis = 0\nfiltrar = 1\n"},
+        {"dt15", "dt=15 levels=3", "1\n3\n1\ns\nn\n",
+         "dtmin = 15\nnintervals = 3\nnf = 1\nbihemis = 0\nfiltrar = 1\ncanvisigne = 0\nequador = 0\n"},
+        {"dt30", "dt=30 levels=3 rotation=0.5 filter=off", "2\n3\n2\ns\ns\n",
+         "dtmin = 30\nnintervals = 3\nnf = 0.5\nbihemis = 0\nfiltrar = 0\n"},
+        {"r025", "dt=60 levels=3 rotation=0.25", "3\n3\n3\ns\nn\n",
+         "dtmin = 60\nnintervals = 3\nnf = 0.25\nbihemis = 0\nfiltrar = 1\n"},
         {"r2", "levels=3 rotation=2x", "3\n3\n4\ns\nn\n", "nf = 2\n"},
         {"r4", "levels=3 rotation=4", "3\n3\n5\ns\nn\n", "nf = 4\n"},
-        {"dos", "levels=3 hemispheres=both", "3\n3\n1\nn\ns\nn\nn\n", "bihemis = 1\nfiltrar = 1\ncanvisigne = 0\nequador = 0\n"},
+        {"dos", "levels=3 hemispheres=both", "3\n3\n1\nn\ns\nn\nn\n",
+         "bihemis = 1\nfiltrar = 1\ncanvisigne = 0\nequador = 0\n"},
         {"dossigne", "levels=3 hemispheres=both filter=off sign=on equator=on", "3\n3\n1\nn\nn\ns\ns\n",
          "bihemis = 1\nfiltrar = 0\ncanvisigne = 1\nequador = 1\n"},
-        {"dosequador", "levels=3 hemispheres=both sign=off equator=on", "3\n3\n1\nn\ns\nn\ns\n", "canvisigne = 0\nequador = 1\n"},
+        {"dosequador", "levels=3 hemispheres=both sign=off equator=on", "3\n3\n1\nn\ns\nn\ns\n",
+         "canvisigne = 0\nequador = 1\n"},
         {"llarg", "dt=15 levels=101", "1\n101\ns\n1\ns\nn\n", "nintervals = 101\n"},
     };
     std::string dir = directoritemporal(), fitxer = "analysis = morvask.txt\n";
@@ -217,10 +223,12 @@ std::string comprovapagina(const std::string& informe) {
     std::string dom;
     executar(informe,
              "chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 --dump-dom "
-             "file://" + informe + "/.prova.html",
+             "file://" +
+                 informe + "/.prova.html",
              "", &dom, nullptr);
     size_t p = dom.find("data-prova=\"");
-    return p == std::string::npos ? "no check in: " + dom.substr(0, 300) : dom.substr(p + 12, dom.find('"', p + 12) - p - 12);
+    return p == std::string::npos ? "no check in: " + dom.substr(0, 300)
+                                  : dom.substr(p + 12, dom.find('"', p + 12) - p - 12);
 }
 
 TEST(Experiment, TresMembresDeLExempleIElFull) {
@@ -246,9 +254,9 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
     ASSERT_EQ(executar(dir, EINA + " dades/e.txt -j 3", "", &sortida, &errors), 0) << errors;
     EXPECT_NE(sortida.find("report dades/e/informe/index.html"), std::string::npos) << sortida;
     std::string exp = dir + "/dades/e", informe = exp + "/informe";
-    for (const char* f : {"index.html", "scores.csv", "scores.md", "mapes-2h.png", "mapes-final.png",
-                          "diferencies-2h.png", "puntuacio-rmse.png", "puntuacio-bias.png", "puntuacio-s1.png",
-                          "puntuacio-change_corr.png"})
+    for (const char* f :
+         {"index.html", "scores.csv", "scores.md", "mapes-2h.png", "mapes-final.png", "diferencies-2h.png",
+          "puntuacio-rmse.png", "puntuacio-bias.png", "puntuacio-s1.png", "puntuacio-change_corr.png"})
         EXPECT_GT(llegirfitxer(informe + "/" + f).size(), 100u) << f;
     EXPECT_EQ(llegirfitxer(exp + "/scores.csv"), llegirfitxer(informe + "/scores.csv"));
 
@@ -270,7 +278,8 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
             const auto& fila = csv[m + "@" + std::to_string(h)];
             ASSERT_EQ(fila.size(), 4u) << m << h;
             double esperat[] = {p.rmse, p.biaix, p.s1, p.correlacio};
-            for (int k = 0; k < 4; k++) EXPECT_NEAR(std::stod(fila[k]), esperat[k], 1e-8 * (1 + std::fabs(esperat[k]))) << m << h << k;
+            for (int k = 0; k < 4; k++)
+                EXPECT_NEAR(std::stod(fila[k]), esperat[k], 1e-8 * (1 + std::fabs(esperat[k]))) << m << h << k;
             EXPECT_GT(p.rmse, 1);
         }
     }
@@ -280,17 +289,21 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
     EXPECT_EQ(pers[3], "");
 
     std::string html = llegirfitxer(informe + "/index.html");
-    for (const char* t : {"curt does not reach +3 h (it ends at +2 h)", "dt=30 levels=5 rotation=1 hemispheres=one filter=off",
-                          "<code>2 5 1 s s </code>", "Three members"})
+    for (const char* t :
+         {"curt does not reach +3 h (it ends at +2 h)", "dt=30 levels=5 rotation=1 hemispheres=one filter=off",
+          "<code>2 5 1 s s </code>", "Three members"})
         EXPECT_NE(html.find(t), std::string::npos) << t;
     // The page shows every picture and the table, and a missing picture
     // shows as such.
     std::string r = comprovapagina(informe);
     EXPECT_EQ(r.substr(0, r.rfind(' ')), "IMATGES 7 CARREGADES 7 FILES 8 ALTURA") << r;
     EXPECT_GT(std::atoi(r.substr(r.rfind(' ') + 1).c_str()), 100) << r;
-    ASSERT_EQ(executar(informe, "chromium --headless --no-sandbox --disable-gpu --window-size=1200,1600 "
-                                "--virtual-time-budget=10000 --screenshot=" + dir + "/pantalla.png index.html",
-                       "", nullptr, nullptr), 0);
+    ASSERT_EQ(executar(informe,
+                       "chromium --headless --no-sandbox --disable-gpu --window-size=1200,1600 "
+                       "--virtual-time-budget=10000 --screenshot=" +
+                           dir + "/pantalla.png index.html",
+                       "", nullptr, nullptr),
+              0);
     std::string mitjana;
     executar(dir, "convert pantalla.png -format '%[fx:mean] %w' info:", "", &mitjana, nullptr);
     std::istringstream ms(mitjana);
@@ -329,8 +342,9 @@ TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
     escriurefitxer(dir + "/e/membres/trenca/morvask.txt", escacs.str());
     // The first two lines on the standard input of GNU parallel, from
     // another folder: the commands hold their own paths. One job fails.
-    EXPECT_EQ(executar(directoritemporal(), "parallel --will-cite -j 2", feines.substr(0, feines.find('\n', feines.find('\n') + 1) + 1),
-                       nullptr, &errors), 1)
+    EXPECT_EQ(executar(directoritemporal(), "parallel --will-cite -j 2",
+                       feines.substr(0, feines.find('\n', feines.find('\n') + 1) + 1), nullptr, &errors),
+              1)
         << errors;
     ASSERT_EQ(executar(dir, EINA + " --collect e", "", &sortida, &errors), 0) << errors;
     EXPECT_NE(sortida.find("bo           complete, 3 levels"), std::string::npos) << sortida;
@@ -359,31 +373,40 @@ TEST(Experiment, AnalisiNetCDF) {
     for (int t = 0; t < 2; t++)
         for (int i = 0; i < 6; i++)
             for (int j = 0; j < 8; j++) z += (z.empty() ? "" : ", ") + std::to_string(5500 + 20 * i + 3 * j + 7 * t);
-    escriurefitxer(dir + "/f.cdl",
-                   "netcdf f {\ndimensions:\n time = 2 ;\n lat = 6 ;\n lon = 8 ;\nvariables:\n double time(time) ;\n"
-                   "  time:units = \"hours since 2000-01-01\" ;\n double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
-                   " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n float z(time, lat, lon) ;\ndata:\n"
-                   " time = 0, 6 ;\n lat = 30, 35, 40, 45, 50, 55 ;\n lon = 0, 5, 10, 15, 20, 25, 30, 35 ;\n z = " + z + " ;\n}\n");
+    escriurefitxer(
+        dir + "/f.cdl",
+        "netcdf f {\ndimensions:\n time = 2 ;\n lat = 6 ;\n lon = 8 ;\nvariables:\n double time(time) ;\n"
+        "  time:units = \"hours since 2000-01-01\" ;\n double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
+        " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n float z(time, lat, lon) ;\ndata:\n"
+        " time = 0, 6 ;\n lat = 30, 35, 40, 45, 50, 55 ;\n lon = 0, 5, 10, 15, 20, 25, 30, 35 ;\n z = " +
+            z + " ;\n}\n");
     ASSERT_EQ(executar(dir, "ncgen -o f.nc f.cdl", "", nullptr, &errors), 0) << errors;
-    escriurefitxer(dir + "/e.txt", "analysis = f.nc --units m\nverify 6h = f.nc --units m --time 1\n"
-                                   "member a: dt=60 levels=7\n");
+    escriurefitxer(dir + "/e.txt",
+                   "analysis = f.nc --units m\nverify 6h = f.nc --units m --time 1\n"
+                   "member a: dt=60 levels=7\n");
     ASSERT_EQ(executar(dir, EINA + " e.txt", "", &sortida, &errors), 0) << errors;
-    ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN + std::string(" --units m --time 1 -o directe.txt f.nc"), "", nullptr, &errors), 0)
+    ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN + std::string(" --units m --time 1 -o directe.txt f.nc"), "", nullptr,
+                       &errors),
+              0)
         << errors;
     EXPECT_EQ(llegirfitxer(dir + "/e/entrades/verificacio-6h/morvask.txt"), llegirfitxer(dir + "/directe.txt"));
     EXPECT_NE(llegirfitxer(dir + "/e/membres/a/morvask.run").find("inici = 2000-01-01T00:00Z\n"), std::string::npos);
     EXPECT_EQ(llegircsv(llegirfitxer(dir + "/e/scores.csv")).count("a@6"), 1u);
     // A verifying field of another time than the analysis plus its lead.
-    escriurefitxer(dir + "/e.txt", "analysis = f.nc --units m\nverify 12h = f.nc --units m --time 1\nmember a: levels=3\n");
+    escriurefitxer(dir + "/e.txt",
+                   "analysis = f.nc --units m\nverify 12h = f.nc --units m --time 1\nmember a: levels=3\n");
     ASSERT_EQ(executar(dir, EINA + " e.txt", "", &sortida, &errors), 0) << errors;
-    EXPECT_NE(errors.find("the verifying analysis at 12h is of 2000-01-01T06:00Z, the analysis + 12h is 2000-01-01T12:00Z"),
-              std::string::npos) << errors;
+    EXPECT_NE(
+        errors.find("the verifying analysis at 12h is of 2000-01-01T06:00Z, the analysis + 12h is 2000-01-01T12:00Z"),
+        std::string::npos)
+        << errors;
 }
 
 TEST(Experiment, Preconfigurats) {
     std::string dir = directoritemporal(), errors, sortida;
     escriurefitxer(dir + "/a.txt", entrada(9, 12, 20, 5));
-    ASSERT_EQ(executar(dir, EINA + " --preset rotation a.txt --verify 24h=b.txt --print", "", &sortida, &errors), 0) << errors;
+    ASSERT_EQ(executar(dir, EINA + " --preset rotation a.txt --verify 24h=b.txt --print", "", &sortida, &errors), 0)
+        << errors;
     auto e = experiment::llegirexperiment(sortida, "rotation");
     ASSERT_EQ(e.membres.size(), 5u);
     std::string rotacions;
@@ -392,7 +415,9 @@ TEST(Experiment, Preconfigurats) {
     EXPECT_EQ(e.verificacions[0].entrada.cami, "b.txt");
     // Each time step reaches the same lead.
     ASSERT_EQ(executar(dir, EINA + " --preset timestep a.txt --hours 2 --set hemispheres=both --verify 2h=a.txt -j 3",
-                       "", &sortida, &errors), 0) << errors;
+                       "", &sortida, &errors),
+              0)
+        << errors;
     for (auto& [m, dt, n] : {std::tuple<const char*, int, int>{"dt60", 60, 3}, {"dt30", 30, 5}, {"dt15", 15, 9}}) {
         std::string run = llegirfitxer(dir + "/timestep/membres/" + m + "/morvask.run");
         EXPECT_NE(run.find("dtmin = " + std::to_string(dt) + "\n"), std::string::npos) << m;

@@ -51,8 +51,9 @@ struct Fitxer {
         s.precision(12);
         std::vector<double> t(temps_.begin(), temps_.begin() + std::min<size_t>(temps, temps_.size()));
         for (int k = t.size(); k < temps; k++) t.push_back(6 * k);
-        s << "netcdf f {\ndimensions:\n" << (ambtemps ? " time = " + std::to_string(temps) + " ;\n" : "")
-          << " lat = " << lats.size() << " ;\n lon = " << lons.size() << " ;\nvariables:\n"
+        s << "netcdf f {\ndimensions:\n"
+          << (ambtemps ? " time = " + std::to_string(temps) + " ;\n" : "") << " lat = " << lats.size()
+          << " ;\n lon = " << lons.size() << " ;\nvariables:\n"
           << (ambtemps ? " double time(time) ;\n  " + atributstemps + "\n" : "")
           << " double lat(lat) ;\n  lat:units = \"degrees_north\" ;\n"
           << " double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n " << tipus
@@ -85,7 +86,7 @@ Resultat importa(const std::string& cdl, const std::string& arguments, std::stri
     return r;
 }
 
-#define NECESSITA_IMPORT()                                       \
+#define NECESSITA_IMPORT()                                                                 \
     NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)"); \
     NECESSITA("ncgen", "netcdf-bin")
 
@@ -137,8 +138,8 @@ TEST(Import, LHoraDeLAnalisi) {
             EXPECT_NE(r.sortida.find("morvask.inici: analysis of " + c.inici.substr(8, 17)), std::string::npos)
                 << r.sortida;
         } else {
-            EXPECT_NE(r.errors.find("morvask-import: warning: the time of the analysis is "),
-                      std::string::npos) << r.errors;
+            EXPECT_NE(r.errors.find("morvask-import: warning: the time of the analysis is "), std::string::npos)
+                << r.errors;
             EXPECT_NE(r.errors.find(c.avis), std::string::npos) << c.atributs << ": " << r.errors;
         }
     }
@@ -153,7 +154,8 @@ TEST(Import, LHoraDeLAnalisi) {
     ASSERT_EQ(r.estat, 0) << r.errors;
     EXPECT_FALSE(existeix(dir + "/cas/morvask.inici"));
     EXPECT_NE(r.errors.find("unknown (it has no time dimension), so cas/morvask.inici is not written"),
-              std::string::npos) << r.errors;
+              std::string::npos)
+        << r.errors;
     Fitxer amb(rang(20, 10, 3), rang(0, 10, 3), 3);
     r = importa(amb.cdl(), "--time 2 -o cas/morvask.txt", dir);
     ASSERT_EQ(r.estat, 0) << r.errors;
@@ -167,7 +169,8 @@ TEST(Import, GeopotencialIValorsEmpaquetats) {
         std::function<double(int, double, double)> valor;
     } casos[] = {
         {"float", "z:units = \"m2 s-2\" ;", [](int t, double la, double lo) { return 9.80665 * altura(t, la, lo); }},
-        {"float", "z:units = \"m**2 s**-2\" ;", [](int t, double la, double lo) { return 9.80665 * altura(t, la, lo); }},
+        {"float", "z:units = \"m**2 s**-2\" ;",
+         [](int t, double la, double lo) { return 9.80665 * altura(t, la, lo); }},
         // Stored as short with scale and offset, as reanalyses often are.
         {"short", "z:units = \"gpm\" ; z:scale_factor = 0.25 ; z:add_offset = 5000. ;",
          [](int t, double la, double lo) { return std::round((altura(t, la, lo) - 5000) / 0.25); }},

@@ -43,12 +43,11 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
 
     std::string capcalera;
     ASSERT_EQ(executar(dir, "ncdump -h z.nc", "", &capcalera, nullptr), 0);
-    for (const char* s : {"time = 3 ;", "lat = 37 ;", "lon = 73 ;", "float z(time, lat, lon) ;",
-                          "z:units = \"m\" ;", "z:long_name = \"500 hPa geopotential height\" ;",
+    for (const char* s : {"time = 3 ;", "lat = 37 ;", "lon = 73 ;", "float z(time, lat, lon) ;", "z:units = \"m\" ;",
+                          "z:long_name = \"500 hPa geopotential height\" ;",
                           "z:standard_name = \"geopotential_height\" ;", "lat:units = \"degrees_north\" ;",
-                          "lon:units = \"degrees_east\" ;",
-                          "time:units = \"minutes since 2001-03-12 12:00:00\" ;", ":Conventions = \"CF-1.8\" ;",
-                          ":title = \"forecast\" ;"})
+                          "lon:units = \"degrees_east\" ;", "time:units = \"minutes since 2001-03-12 12:00:00\" ;",
+                          ":Conventions = \"CF-1.8\" ;", ":title = \"forecast\" ;"})
         EXPECT_NE(capcalera.find(s), std::string::npos) << s << "\n" << capcalera;
     // The run ends the descriptor's lines in CR LF; none may reach an attribute.
     EXPECT_EQ(capcalera.find('\r'), std::string::npos);

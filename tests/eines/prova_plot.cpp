@@ -92,8 +92,9 @@ TEST(Plot, UnMapaPerRegistreINoMes) {
         EXPECT_EQ(midapng(png), std::make_pair(1200, 900)) << png;
         // The middle of the map is shaded, not white paper.
         std::string estat;
-        ASSERT_EQ(executar(dir, "convert " + png + " -crop 600x400+300+200 -format '%[fx:mean] %k' info:", "",
-                           &estat, nullptr), 0);
+        ASSERT_EQ(executar(dir, "convert " + png + " -crop 600x400+300+200 -format '%[fx:mean] %k' info:", "", &estat,
+                           nullptr),
+                  0);
         std::istringstream s(estat);
         double mitjana;
         int colors;
@@ -118,9 +119,9 @@ TEST(Plot, UnMapaPerRegistreINoMes) {
                    "#!/bin/sh\ncase \"$*\" in *frame0001.png*) exit 1 ;; esac\nexec /usr/bin/convert \"$@\"\n");
     executar(fals, "chmod +x convert", "", nullptr, nullptr);
     EXPECT_EQ(executar(dir, "PATH=" + fals + ":$PATH " MORVASK_PLOT_BIN " --dt 30 --proj nps --size 400x300", "",
-                       nullptr, &errors), 1);
-    EXPECT_NE(errors.find("morvask-plot: could not make the animation"), std::string::npos)
-        << errors;
+                       nullptr, &errors),
+              1);
+    EXPECT_NE(errors.find("morvask-plot: could not make the animation"), std::string::npos) << errors;
     EXPECT_FALSE(existeix(dir + "/plots/nps/morvask.gif"));
     EXPECT_TRUE(existeix(dir + "/plots/nps/frame0002.png"));
 }

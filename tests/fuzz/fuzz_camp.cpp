@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(f);
         return 0;
     }
-    requerir(cols >= 1 && cols <= MAXPUNTS && files >= 1 && files <= MAXPUNTS,
-             "a grid that does not fit was accepted");
+    requerir(cols >= 1 && cols <= MAXPUNTS && files >= 1 && files <= MAXPUNTS, "a grid that does not fit was accepted");
     requerir(cols == to_int32(hdr[1]) && files == to_int32(hdr[4]), "header and grid differ");
 
     omplircamp(buf, files, cols, camp);
@@ -70,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bool dins = i >= 1 && i <= files && j >= 1 && j <= cols;
             float v = camp[i][j];
             requerir(dins != essentinella(v), dins ? "a height was not read" : "write outside the grid");
-            if (dins && !(i == 1 && j == 1))
-                requerir(!(wide(v) - wide(abans) > wide(1000.0f)), "a spike was left");
+            if (dins && !(i == 1 && j == 1)) requerir(!(wide(v) - wide(abans) > wide(1000.0f)), "a spike was left");
             if (dins) abans = v;
         }
     return 0;

@@ -23,8 +23,7 @@ struct Capcalera {
 const Capcalera CAPCALERES[] = {
     {73, 37, -90.0f, 2.5f, 0.0f, 2.5f},
     {1, 1, 0.0f, 0.0f, -0.0f, 0.0f},
-    {199, 199, -3.4e38f, std::numeric_limits<float>::infinity(), 3.4e38f,
-     std::numeric_limits<float>::quiet_NaN()},
+    {199, 199, -3.4e38f, std::numeric_limits<float>::infinity(), 3.4e38f, std::numeric_limits<float>::quiet_NaN()},
 };
 
 void requerir(bool condicio, const char* que) {
