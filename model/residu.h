@@ -4,9 +4,10 @@
 //
 // The fast sweep's kernels write the residual formula out again in double
 // lanes, and its margins are worked out for exactly this order of
-// operations: residusdobles and residusdubtosos in escombrada/nucli.h (the
-// four sums, 4x and d2 f), fita there (the magnitudes 2M, 3M, 4M, 8M and
-// P), and the argument in escombrada/marges.h; the update's formula is
+// operations: sumesdobles, residusdobles, residusbessons and
+// residusdubtosos in escombrada/nucli.h (the four sums, 4x and d2 f), fita
+// there (the magnitudes 2M, 3M, 4M, 8M and P), and the argument in
+// escombrada/marges.h; the update's formula is
 // avancarbloc there (a fused multiply-add by 0.25). To change a formula:
 // first change it here and build with -DMORVASK_VECTOR=OFF, whose sweep is
 // this header alone, and check the whole-forecast comparisons; then write
