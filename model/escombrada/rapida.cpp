@@ -1,6 +1,8 @@
 #include "model/escombrada/rapida.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -154,11 +156,18 @@ Colla* colla = nullptr;
 const int GIRS = 256;
 const int CESSIONS = 64;
 
+// A hint to the processor that this is a spin (on x86; a no-op elsewhere).
+inline void pausaspin() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
 template <class Condicio>
 void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
     for (int k = 0; k < GIRS; k++) {
         if (fet()) return;
-        _mm_pause();
+        pausaspin();
     }
     for (int k = 0; k < CESSIONS; k++) {
         if (fet()) return;
