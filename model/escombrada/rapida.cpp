@@ -1,7 +1,5 @@
 #include "model/escombrada/rapida.h"
 
-#include <immintrin.h>
-
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -10,6 +8,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/precisio.h"
 
@@ -119,6 +121,16 @@ uint32_t minbits(const float* p, int j0, int j1) {
     return m;
 }
 
+// A hint to the processor inside a spin wait (none where it has no such
+// instruction).
+inline void pausa() {
+#if defined(__i386__) || defined(__x86_64__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t mespetit(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
@@ -158,7 +170,7 @@ template <class Condicio>
 void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
     for (int k = 0; k < GIRS; k++) {
         if (fet()) return;
-        _mm_pause();
+        pausa();
     }
     for (int k = 0; k < CESSIONS; k++) {
         if (fet()) return;
