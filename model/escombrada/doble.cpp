@@ -74,7 +74,7 @@ bool margefila(const GridField& forc, int i, double d2, double& crel, double& ca
 // (marges.h, 1), the extended evaluation elsewhere. The first loop has no
 // calls and no early exits, so that the compiler may vectorise it.
 void residusfila(const GridField& forc, GridField& resid, int i, double d2, double crel, double cabs, Recompte& r) {
-    static bool dubte[MIDA];
+    int32_t dubte[MIDA];
     const float *nord = X[i + 1], *sud = X[i - 1], *fila = X[i];
     for (int j = 2; j <= cols - 1; j++) {
         const double t4 =
@@ -85,7 +85,9 @@ void residusfila(const GridField& forc, GridField& resid, int i, double d2, doub
         const double baix = rr - c, dalt = rr + c;
         const float fb = static_cast<float>(baix), fd = static_cast<float>(dalt);
         resid[i][j] = fb;
-        dubte[j] = !(std::fabs(baix) <= DBL_MAX && std::fabs(dalt) <= DBL_MAX) || bitsf(fb) != bitsf(fd);
+        // (Bitwise, not short-circuit: a branch here stops the vectoriser.)
+        dubte[j] = static_cast<int32_t>(!(std::fabs(baix) <= DBL_MAX)) |
+                   static_cast<int32_t>(!(std::fabs(dalt) <= DBL_MAX)) | static_cast<int32_t>(bitsf(fb) != bitsf(fd));
     }
     for (int j = 2; j <= cols - 1; j++) {
         if (!dubte[j]) continue;
