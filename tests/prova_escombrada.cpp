@@ -102,7 +102,7 @@ void comparar(const Cas& c, int escombrades) {
         ASSERT_EQ(sobre, sumes[k] > 0.001) << "sum " << sumes[k];
         ASSERT_EQ(std::memcmp(camps.forc, forc0, sizeof camps.forc), 0);
     }
-    const char* noms[] = {"portable", "avx2", "avx512"};
+    const char* noms[] = {"portable", "avx2", "avx512", "doble"};
     std::printf(
         "    %-12s %3d x %-3d %-8s: %lld points, %lld residuals and %lld values in extended "
         "precision, %lld float sums\n",
@@ -293,7 +293,7 @@ std::vector<Cas> casos() {
 // Runs `prova` once on every path that this build and processor have.
 void cadacami(const std::function<void()>& prova) {
     Cami abans = camiescombrada();
-    for (Cami c : {Cami::portable, Cami::avx2, Cami::avx512}) {
+    for (Cami c : {Cami::portable, Cami::avx2, Cami::avx512, Cami::doble}) {
         if (!triarcami(c)) continue;
         SCOPED_TRACE("path " + std::to_string(static_cast<int>(c)));
         prova();
@@ -340,7 +340,7 @@ TEST(Escombrada, FilsIgualsQueUnFil) {
             for (const Cas& c : triats) {
                 comparar(c, 3);
                 if (testing::Test::HasFatalFailure()) return;
-                if (camiescombrada() != Cami::portable && n > 0) {
+                if (camiescombrada() != Cami::portable && camiescombrada() != Cami::doble && n > 0) {
                     EXPECT_EQ(filsescombrada(), std::min(n, c.files - 2)) << c.nom;
                 }
             }
@@ -354,6 +354,7 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
     // whose sums are exact.
     cadacami([] {
         if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
+        // (The plain double sweep counts every row whose sums are exact.)
         struct {
             Cas cas;
             bool exactes;
@@ -368,6 +369,29 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
             escombradarapida(camps.forc, camps.resid);
             EXPECT_EQ(recomptes().exactes - abans.exactes, c.exactes ? files - 2 : 0);
             EXPECT_GT(recomptes().residus - abans.residus, 100);
+        }
+    });
+}
+
+TEST(Escombrada, ElsCampsRealsRarementPrenenLAvaluacioEstesa) {
+    // A fast path that sent every residual the long way would still match
+    // the straightforward sweep: on the example well into its solve, and
+    // on a smooth field, its margins must settle nearly every point.
+    cadacami([] {
+        if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
+        for (const Cas& c : casos()) {
+            if (std::string(c.nom) != "exemple" && std::string(c.nom) != "suau") continue;
+            SCOPED_TRACE(c.nom);
+            std::mt19937 rng(12345);
+            preparar(c, rng);
+            prepararescombrades(camps.forc);
+            Recompte abans = recomptes();
+            for (int k = 0; k < 3; k++) escombradarapida(camps.forc, camps.resid);
+            tancarescombrades();
+            const int64_t punts = recomptes().punts - abans.punts;
+            EXPECT_EQ(punts, 3 * static_cast<int64_t>(files - 2) * (cols - 2));
+            EXPECT_LE(recomptes().residus - abans.residus, punts / 100);
+            EXPECT_EQ(recomptes().valors - abans.valors, 0);
         }
     });
 }
@@ -405,9 +429,10 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
         Recompte abans = recomptes();
         escombradarapida(camps.forc, camps.resid);
         EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
-        // The directed bounds (AVX-512) do not take the rule: every
-        // midpoint, genuine ties included, goes the long way there.
-        if (camiescombrada() == Cami::avx512) {
+        // The directed bounds (AVX-512) and the plain double sweep do not
+        // take the rule: every midpoint, genuine ties included, goes the
+        // long way there.
+        if (camiescombrada() == Cami::avx512 || camiescombrada() == Cami::doble) {
             EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
             EXPECT_EQ(recomptes().empats - abans.empats, 0);
         } else {
@@ -430,7 +455,7 @@ TEST(Escombrada, DecisioDePropDelLlindar) {
             prepararescombrades(camps.forc);
             Recompte abans = recomptes();
             EXPECT_EQ(escombradarapida(camps.forc, camps.resid), v > 0.001) << v;
-            if (camiescombrada() != Cami::portable) {
+            if (camiescombrada() != Cami::portable && camiescombrada() != Cami::doble) {
                 EXPECT_EQ(recomptes().sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
             }
         }
@@ -494,7 +519,7 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
     // steps on 199 x 199 points of 0.4 degrees, a real grid spacing).
     const std::vector<std::string> sols = {""};
     const std::vector<std::string> fils = {"MORVASK_THREADS=1 ", "MORVASK_THREADS=2 ", "MORVASK_THREADS=3 ",
-                                           "MORVASK_ISA=avx2 ", ""};
+                                           "MORVASK_ISA=avx2 ",  "MORVASK_ISA=doble ", ""};
     struct Previsio {
         const char* nom;
         std::string txt, respostes;

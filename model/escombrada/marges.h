@@ -1,8 +1,8 @@
 // Why the fast sweep gives the straightforward sweep's numbers bit for bit,
 // and the margins that the argument needs. This is the one statement of
-// the argument: the kernels (nucli.h, avx2.cpp, avx512.cpp) and the sweep
-// (rapida.cpp) point here, and a change to any margin or to the formulas
-// in residu.h starts here.
+// the argument: the kernels (nucli.h, avx2.cpp, avx512.cpp), the sweep
+// (rapida.cpp) and the plain double sweep (doble.cpp) point here, and a
+// change to any margin or to the formulas in residu.h starts here.
 //
 // Notation. A residual is r = ((((n + s) + e) + w) - 4x) - d2 f (residu.h),
 // with d2 = d d, exact in double (a float squared has at most 48 bits).
@@ -141,6 +141,37 @@
 //    DBL_MIN alone (bounds a unit of rr away once rounded outwards, but
 //    also rr = 0 sent the long way) and on the lane masks of V::zeros and
 //    V::barrejaf, none of which has run on AVX-512 hardware.
+//
+// 9. The plain double sweep (doble.cpp), for builds whose extended type is
+//    the software one. Sections 1 to 3 and 5 need nothing of x86: only
+//    double and float operations that are IEEE binary64 and binary32,
+//    each rounded once to nearest in its own format (FLT_EVAL_METHOD 0:
+//    x86-64 and 64-bit ARM, every target the program supports; the path
+//    is not offered elsewhere), a correctly rounded std::fma (the
+//    instruction, or the C library where there is none), and no other
+//    fused operation (-ffp-contract=off). Per row, M is the largest |X| of
+//    rows i - 1 to i + 1 over all their columns and the exponent test of
+//    2 runs over the same values: a superset of what the row reads, which
+//    only widens the margins or fails the test. P is d2 times the row's
+//    largest |forc|, rounded once; that rounding and those of forming c
+//    take less than 2^-50 of c, and every inequality of 2 and 3 holds
+//    with at least a factor 1.5 to spare. rr = fma(-d2, f, t4) after the
+//    sums in the order of residu.h; exact rows take c = MARGE_RESIDU |rr|
+//    + MARGE_PRODUCTE P, the others c = MARGE (26M + 3P), and bounds
+//    rr -/+ c rounded to nearest. Where both bounds are finite and their
+//    floats have the same bits, that float is the residual (1); elsewhere
+//    the extended evaluation. A value or forcing that is not finite makes
+//    M or P, and so the row's bounds, infinite or NaN (the bits of a NaN
+//    magnitude lie above those of infinity), which sends the row the long
+//    way as 6 does. c is zero only where the row reads zeros only, or on
+//    an exact row where P and rr are zero: there d2 f is a zero and every
+//    operation of both evaluations is exact, on the same operands in the
+//    same order, so both give the same zero. There is no tie rule (8):
+//    midpoints take the extended evaluation. The new values are 5 (a
+//    float fused multiply-add). The sum is the straightforward sweep's own
+//    float sum in column order, each step a sum of two floats in double
+//    rounded to float, which by the argument of 5 is the float that
+//    acumular gives: the same sum, so no margin (7) is needed.
 #pragma once
 
 // Rows with inexact sums, bounds rounded to nearest: c = MARGE (26M + 3P).

@@ -1,9 +1,5 @@
 #include "model/escombrada/rapida.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -13,8 +9,13 @@
 #include <thread>
 #include <vector>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/precisio.h"
 
+#include "model/escombrada/doble.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
 #include "model/estat.h"
@@ -69,7 +70,7 @@ Cami millorcami() {
         return Cami::avx512;
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Cami::avx2;
 #endif
-    return Cami::portable;
+    return DOBLE_DISPONIBLE ? Cami::doble : Cami::portable;
 }
 
 // The path a run takes unless told otherwise. The AVX-512 kernel with the
@@ -84,13 +85,19 @@ Cami triat = omissio();
 // The path for the current grid: the vector kernels take rows of at
 // least one vector (8 doubles for AVX2, 16 floats for AVX-512); narrower
 // grids, and builds or processors without the kernels, take the
-// straightforward sweep (one point at a time, double arithmetic with its
-// certificate is no faster than the extended evaluation itself).
+// straightforward sweep where the x87 unit computes (one point at a time,
+// double arithmetic with its certificate is no faster than the extended
+// evaluation itself) and the plain double sweep where the extended type is
+// the software one (whose every operation is integer code).
 Cami cami() {
+    if (triat == Cami::doble) return Cami::doble;
     if (triat == Cami::avx512 && cols - 2 >= 16) return Cami::avx512;
     if (triat != Cami::portable && cols - 2 >= 8) return Cami::avx2;
-    return Cami::portable;
+    return triat == Cami::portable || !DOBLE_DISPONIBLE ? Cami::portable : Cami::doble;
 }
+
+// Paths that sweep X itself, one thread, with no working copies.
+bool sensetaules(Cami c) { return c == Cami::portable || c == Cami::doble; }
 
 uint32_t bits(float v) {
     uint32_t b;
@@ -119,6 +126,16 @@ uint32_t minbits(const float* p, int j0, int j1) {
         m = b < m ? b : m;
     }
     return m;
+}
+
+// A hint to the processor inside a spin wait (none where it has no such
+// instruction).
+inline void pausa() {
+#if defined(__i386__) || defined(__x86_64__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
 }
 
 uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
@@ -156,18 +173,11 @@ Colla* colla = nullptr;
 const int GIRS = 256;
 const int CESSIONS = 64;
 
-// A hint to the processor that this is a spin (on x86; a no-op elsewhere).
-inline void pausaspin() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-}
-
 template <class Condicio>
 void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
     for (int k = 0; k < GIRS; k++) {
         if (fet()) return;
-        pausaspin();
+        pausa();
     }
     for (int k = 0; k < CESSIONS; k++) {
         if (fet()) return;
@@ -308,7 +318,8 @@ Cami camiescombrada() { return triat; }
 
 bool triarcami(Cami c) {
     Cami millor = millorcami();
-    bool possible = c == Cami::portable || c == millor || (c == Cami::avx2 && millor == Cami::avx512);
+    bool possible = c == Cami::portable || c == millor || (c == Cami::avx2 && millor == Cami::avx512) ||
+                    (c == Cami::doble && DOBLE_DISPONIBLE);
     if (possible) triat = c;
     return possible;
 }
@@ -331,16 +342,18 @@ bool configurarescombrades(const char* nfils, const char* isa) {
             ok = triarcami(Cami::avx2) && ok;
         else if (std::strcmp(isa, "portable") == 0)
             ok = triarcami(Cami::portable) && ok;
+        else if (std::strcmp(isa, "doble") == 0)
+            ok = triarcami(Cami::doble) && ok;
         else
             ok = false;
     }
     return ok;
 }
 
-int filsescombrada() { return cami() == Cami::portable || files < 3 ? 1 : bandesper(); }
+int filsescombrada() { return sensetaules(cami()) || files < 3 ? 1 : bandesper(); }
 
 void prepararescombrades(const GridField& forc) {
-    if (cami() == Cami::portable) return;
+    if (sensetaules(cami())) return;
     Taules& t = taules;
     for (int i = 1; i <= files; i++) {
         for (int j = 1; j <= cols; j++) {
@@ -370,7 +383,7 @@ void prepararescombrades(const GridField& forc) {
 }
 
 void tancarescombrades() {
-    if (cami() == Cami::portable) return;
+    if (sensetaules(cami())) return;
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(taules, i)[j];
 }
@@ -389,6 +402,7 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
     const Cami c = cami();
     if (c == Cami::portable) return escombrada(forc, resid) > llindar;
+    if (c == Cami::doble) return escombradadoble(forc, resid, taules.recompte) > llindar;
     Taules& t = taules;
     const int par = t.paritat;
     for (int k = 0; k < nbandes; k++) {

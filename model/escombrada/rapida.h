@@ -2,9 +2,11 @@
 // and the same convergence decision as the straightforward sweep, bit for
 // bit, computed mostly in double precision in AVX2 or AVX-512 lanes. Where
 // the build or the processor has neither, and on grids narrower than a
-// vector, it is the straightforward sweep itself: one point at a time,
-// double arithmetic with its certificate is no faster than the extended
-// evaluation. Why it is exact: marges.h.
+// vector, it is the straightforward sweep itself where the x87 unit
+// computes (one point at a time, double arithmetic with its certificate is
+// no faster than the extended evaluation), and the same certificate in
+// plain C++ (doble.h) where the extended type is the software one. Why it
+// is exact: marges.h.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +15,16 @@
 
 // The paths of the sweep. The program takes the best one that the build
 // and the processor have; tests and benchmarks may choose another one
-// that they have (triarcami returns false when they do not).
-enum class Cami { portable, avx2, avx512 };
+// that they have (triarcami returns false when they do not). `doble` is
+// the plain C++ certified sweep (doble.h), in builds whose extended type
+// is the software one.
+enum class Cami { portable, avx2, avx512, doble };
 Cami camiescombrada();
 bool triarcami(Cami c);
 
 // Sets the thread count of the sweeps (MORVASK_THREADS: a whole number
 // from 1; null or empty for the default, which follows the grid size and
-// the cores) and the path (MORVASK_ISA: avx512, avx2 or portable; null or
+// the cores) and the path (MORVASK_ISA: avx512, avx2, doble or portable; null or
 // empty for the best one). Returns false, leaving the default, for a value
 // it cannot take or a path the processor lacks.
 bool configurarescombrades(const char* fils, const char* isa);
