@@ -33,7 +33,36 @@ int filsdemanats = 0;
 
 int nbandes = 1;  // of the current solve
 
+// The choice of Fil::bessons (see triarempats): per band, the fallback
+// blocks (Recompte::blocs) of its sweeps with the bounds first [0] and
+// with the exact double residual first [1], a moving average in
+// sixteenths (each sweep a quarter of it), -1 before the first of the
+// solve, and the sweeps of the solve. The fewer fallbacks win; every
+// PROVA-th sweep takes the other order, so that its count follows the
+// solve (late in a solve more residuals land on midpoints). A band's
+// counts vary from sweep to sweep by several blocks, and from the latest
+// sweep alone the order changed about every other sweep on the example
+// grid.
+Empats ordreempats = Empats::segonsrecomptes;
+struct Triatge {
+    int64_t blocs[2];
+    int64_t escombrades;
+};
+Triatge triatges[MAXFILS];
+const int PROVA = 64;
+
+bool bessonsprimer(Triatge& t) {
+    if (ordreempats != Empats::segonsrecomptes) return ordreempats == Empats::bessons;
+    const int64_t k = t.escombrades++;
+    if (t.blocs[1] < 0) return true;
+    if (t.blocs[0] < 0) return false;
+    const bool millor = t.blocs[1] <= t.blocs[0];
+    return k % PROVA == PROVA - 1 ? !millor : millor;
+}
+
 }  // namespace
+
+void triarempats(Empats e) { ordreempats = e; }
 
 Recompte recomptes() { return taules.recompte; }
 void reiniciarrecomptes() { taules.recompte = Recompte{}; }
@@ -355,6 +384,7 @@ void prepararescombrades(const GridField& forc) {
         f.primera = 2 + k * interiors / nbandes;
         f.darrera = 1 + (k + 1) * interiors / nbandes;
         f.recompte = Recompte{};
+        triatges[k] = Triatge{{-1, -1}, 0};
         std::memcpy(vora(t, 0, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
         std::memcpy(vora(t, 0, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
     }
@@ -390,6 +420,7 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
         f.minint = t.minint[par];
         f.nousmax = t.maxint[par ^ 1];
         f.nousmin = t.minint[par ^ 1];
+        f.bessons = bessonsprimer(triatges[k]);
     }
     escombrarbandes(c, forc, resid, nbandes);
     t.paritat = par ^ 1;
@@ -398,6 +429,8 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
     double suma = 0.0;
     for (int k = 0; k < nbandes; k++) {
         Recompte& r = fils[k].recompte;
+        int64_t& mitjana = triatges[k].blocs[fils[k].bessons];
+        mitjana = mitjana < 0 ? 16 * r.blocs : mitjana - mitjana / 4 + 4 * r.blocs;
         suma += fils[k].suma;
         t.recompte.files += r.files;
         t.recompte.exactes += r.exactes;
