@@ -133,6 +133,14 @@
 //    in the same way. Where it is not zero, or d2 has more bits, R may be
 //    a midpoint while r* is not (the extended double rounding) and the
 //    extended evaluation decides.
+//    Either test may come first, as each lane's outcome is the same: the
+//    bounds, with the exactness of rr for the lanes they leave doubtful,
+//    or the exactness of rr, with the bounds for the lanes where rr is
+//    inexact (each band takes the order that met fewer fallbacks lately).
+//    A block of such rows that the bounds leave doubtful skips the
+//    corrected evaluation (4): there its errors are zero, rc = rr, and its
+//    margin MARGE_CORREGIT |rr| + ... is wider than MARGE_EMPAT |rr|, so it
+//    would settle no lane that the bounds did not.
 //    Only the kernels whose bounds round to nearest (AVX2) take this rule.
 //    The directed ones (AVX-512) keep the margins of 2 (MARGE_PRODUCTE P +
 //    DBL_MIN on exact rows), the corrected evaluation of 4 and the
