@@ -131,6 +131,9 @@ struct Certificat {
     typename V::D z, crel, cabs;
     bool finit;
     int empats;
+    // Exact sums and the margin of ties alone (crel MARGE_EMPAT, cabs 0;
+    // never for directed bounds): the bounds are rr (1 -/+ MARGE_EMPAT).
+    bool migs;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -142,6 +145,7 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     b.cabs = V::barreja(c.cabs, v.cabs, quins);
     b.finit = c.finit && v.finit;
     b.empats = (c.empats & ~quins) | (v.empats & quins);
+    b.migs = c.migs && v.migs;
     return b;
 }
 
@@ -278,6 +282,26 @@ __attribute__((always_inline)) inline void residusparell(Fil& t, const GridField
     V::storef(r + j + V::N, baix1);
 }
 
+// The same on rows whose certificate is the margin of ties alone (migs):
+// rr -/+ MARGE_EMPAT |rr| rounded to nearest are the products rr (1 -/+
+// MARGE_EMPAT), two operations in place of six (marges.h, 8).
+template <class V>
+__attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridField& forc, float* r, int i, int j,
+                                                             double d2, typename V::D D2, const Certificat<V>& c) {
+    typedef typename V::D D;
+    typedef typename V::F F;
+    const D menys = V::set1(1.0 - MARGE_EMPAT), mes = V::set1(1.0 + MARGE_EMPAT);
+    const D rr0 = residusdobles<V>(t, i, j, D2), rr1 = residusdobles<V>(t, i, j + V::N, D2);
+    F baix0 = V::cvt(V::mul(rr0, menys)), dalt0 = V::cvt(V::mul(rr0, mes));
+    F baix1 = V::cvt(V::mul(rr1, menys)), dalt1 = V::cvt(V::mul(rr1, mes));
+    if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
+        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
+        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
+    }
+    V::storef(r + j, baix0);
+    V::storef(r + j + V::N, baix1);
+}
+
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
 // from anell.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
@@ -307,6 +331,9 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2);
         for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2));
     }
+    if (!V::DIRIGIDA && !bessons && interior.migs)
+#pragma GCC unroll 4
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellmigs<V>(t, forc, r, i, j, d2, D2, interior);
     if (interior.finit)
 #pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(t, forc, r, i, j, d2, D2, interior);
@@ -494,6 +521,7 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     c.finit = f.finit[i] != 0;
     c.cabs = V::set1(f.cabs[i]);
     c.empats = exactes && e.bessons ? (1 << V::N) - 1 : 0;
+    c.migs = !V::DIRIGIDA && exactes && e.empat;
     if (V::DIRIGIDA) {
         c.z = c.crel = V::zero();
     } else {
