@@ -318,14 +318,18 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     const int darrera = 1 << (N - 1);
     const Certificat<V> cprimer = barrejar(interior, vora, 1 | (un ? darrera : 0));
     const Certificat<V> cdarrer = barrejar(interior, vora, darrera | (un ? 1 : 0));
-    F primer = residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
+    const int tots = (1 << N) - 1;
+    // (The first and last blocks too, where the frame columns' lanes are
+    // exact as well.)
+    F primer = Bessons && cprimer.empats == tots ? residusblocbessons<V>(t, forc, i, j0, D2)
+                                                 : residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     int j = j0 + N;
     // Exact sums and d2 f exact in double: where the band takes them
     // first (Bessons), the exact double residuals need no bounds
     // (marges.h, 8); elsewhere the bounds of exact rows settle all but the
     // lanes by a midpoint.
-    const bool bessons = Bessons && interior.empats == (1 << N) - 1;
+    const bool bessons = Bessons && interior.empats == tots;
     if (bessons) {
 #pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2);
@@ -340,7 +344,8 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(t, forc, i, j, d2, D2, interior));
     // The last N columns; the ones already done get the same values again.
     int inici = j1 - N + 1;
-    F darrer = residusbloc<V>(t, forc, i, inici, d2, D2, cdarrer);
+    F darrer = Bessons && cdarrer.empats == tots ? residusblocbessons<V>(t, forc, i, inici, D2)
+                                                 : residusbloc<V>(t, forc, i, inici, d2, D2, cdarrer);
     V::storef(r + inici, darrer);
 }
 
