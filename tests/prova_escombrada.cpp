@@ -396,6 +396,33 @@ TEST(Escombrada, ElsCampsRealsRarementPrenenLAvaluacioEstesa) {
     });
 }
 
+TEST(Escombrada, ElsDosOrdresDelsEmpatsIgualsQueDirecta) {
+    // Where the tie rule covers d2, the exact rows test either their
+    // bounds or the exactness of their double residual first; each order
+    // on its own, on the fields whose rows are exact with such a d2 (the
+    // example's d2 has 29 bits, d = 1 one), and every sweep of the default
+    // choice between them (which switches within six sweeps: the first
+    // sweep of a solve takes one order, the second the other).
+    std::vector<Cas> triats;
+    for (const Cas& c : casos()) {
+        const std::string nom = c.nom;
+        if (nom == "exemple" || nom == "empats" || nom == "midpunts" || (nom == "suau" && c.files == 37))
+            triats.push_back(c);
+    }
+    cadacami([&] {
+        for (Empats e : {Empats::fites, Empats::bessons}) {
+            SCOPED_TRACE(e == Empats::fites ? "bounds first" : "exact double residual first");
+            triarempats(e);
+            for (const Cas& c : triats) {
+                comparar(c, 6);
+                if (testing::Test::HasFatalFailure()) break;
+            }
+            triarempats(Empats::segonsrecomptes);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
 TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
     // The midpoints of `empats`: rounding the double residual to even at
     // every midpoint (the wrong rule) fails on some of them, which the
@@ -425,18 +452,35 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
         EXPECT_GT(empatsgenuins, 50);
         EXPECT_GT(errades, 20) << "the wrong rule should fail on about half the midpoints beside a tie";
         if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
-        prepararescombrades(camps.forc);
-        Recompte abans = recomptes();
-        escombradarapida(camps.forc, camps.resid);
-        EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
-        // The directed bounds (AVX-512) and the plain double sweep do not
-        // take the rule: every midpoint, genuine ties included, goes the
-        // long way there.
-        if (camiescombrada() == Cami::avx512 || camiescombrada() == Cami::doble) {
-            EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
-            EXPECT_EQ(recomptes().empats - abans.empats, 0);
-        } else {
-            EXPECT_EQ(recomptes().residus - abans.residus, inexactes);
+        // Both orders of the exact rows' tests (triarempats), from the same
+        // state.
+        std::memcpy(X0, X, sizeof X0);
+        for (Empats e : {Empats::fites, Empats::bessons}) {
+            SCOPED_TRACE(e == Empats::fites ? "bounds first" : "exact double residual first");
+            std::memcpy(X, X0, sizeof X);
+            triarempats(e);
+            prepararescombrades(camps.forc);
+            Recompte abans = recomptes();
+            escombradarapida(camps.forc, camps.resid);
+            triarempats(Empats::segonsrecomptes);
+            EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
+            // The directed bounds (AVX-512) and the plain double sweep do
+            // not take the rule: every midpoint, genuine ties included,
+            // goes the long way there.
+            if (camiescombrada() == Cami::avx512 || camiescombrada() == Cami::doble) {
+                EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
+                EXPECT_EQ(recomptes().empats - abans.empats, 0);
+            } else {
+                EXPECT_EQ(recomptes().residus - abans.residus, inexactes);
+                // With the bounds first every genuine tie is doubtful and
+                // the exact double residual decides it; the other order
+                // meets only those beside an inexact lane.
+                if (e == Empats::fites) {
+                    EXPECT_EQ(recomptes().empats - abans.empats, empatsgenuins);
+                } else {
+                    EXPECT_LE(recomptes().empats - abans.empats, empatsgenuins);
+                }
+            }
         }
     });
 }

@@ -124,6 +124,15 @@
 //    lie on the two sides of rr, one or two doubles away (|rr| 2^-52 is
 //    one to two units of rr), so on a midpoint their floats differ, and
 //    where they agree rr lies between them, off every midpoint.
+//    The AVX2 kernel forms these bounds as the products rr (1 - MARGE_EMPAT)
+//    and rr (1 + MARGE_EMPAT) (both factors are doubles): each rounds once
+//    the exact value rr -/+ |rr| MARGE_EMPAT, in one order or the other by
+//    the sign of rr, so they are the same two doubles (|rr| MARGE_EMPAT is
+//    exact: |rr| is 0 or above 1e-135). At rr = 0 both are rr, with no
+//    margin, and rr is taken: zero is no midpoint, and rr = 0 (no
+//    underflow) means r* = 0 = R, the zero of the same exact operations
+//    in either evaluation (the sums and t4 exact, d2 f exact in either),
+//    so with the same sign.
 //    A lane whose bounds differ is decided thus where d2 has at most
 //    BITS_BESSONS bits: d2 f has at most 29 + 24 = 53 bits and is exact in
 //    double, so r* = t4 - d2 f is a difference of two doubles and its
@@ -133,6 +142,14 @@
 //    in the same way. Where it is not zero, or d2 has more bits, R may be
 //    a midpoint while r* is not (the extended double rounding) and the
 //    extended evaluation decides.
+//    Either test may come first, as each lane's outcome is the same: the
+//    bounds, with the exactness of rr for the lanes they leave doubtful,
+//    or the exactness of rr, with the bounds for the lanes where rr is
+//    inexact (each band takes the order that met fewer fallbacks lately).
+//    A block of such rows that the bounds leave doubtful skips the
+//    corrected evaluation (4): there its errors are zero, rc = rr, and its
+//    margin MARGE_CORREGIT |rr| + ... is wider than MARGE_EMPAT |rr|, so it
+//    would settle no lane that the bounds did not.
 //    Only the kernels whose bounds round to nearest (AVX2) take this rule.
 //    The directed ones (AVX-512) keep the margins of 2 (MARGE_PRODUCTE P +
 //    DBL_MIN on exact rows), the corrected evaluation of 4 and the

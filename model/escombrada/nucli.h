@@ -65,7 +65,11 @@ __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, ty
 // marges.h, 4. Lanes that even this does not settle, or whose values are
 // not finite, take the extended evaluation, except the lanes in `empats`
 // (exact sums, d2 f exact in double) whose double residual is exact: there
-// it is the program's residual, a genuine tie included (marges.h, 8).
+// it is the program's residual, a genuine tie included (marges.h, 8); a
+// block whose lanes are all such takes residusmigexactes.
+template <class V>
+typename V::F residusmigexactes(Fil& t, const GridField& forc, int i, int j, typename V::D D2);
+
 template <class V>
 __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const GridField& forc, int i, int j, double d2,
                                                               int empats) {
@@ -73,6 +77,10 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const Grid
     typedef typename V::F F;
     t.recompte.blocs++;
     const D D2 = V::set1(d2);
+    // Exact sums and d2 f exact in double in every lane: the corrected
+    // evaluation's wider bounds settle no lane that the row's did not, and
+    // the tie rule decides the rest (marges.h, 8).
+    if (empats == (1 << V::N) - 1) return residusmigexactes<V>(t, forc, i, j, D2);
     D n = V::load(anell(t, i + 1) + j), s = V::load(anell(t, i - 1) + j);
     D e = V::load(anell(t, i) + j + 1), w = V::load(anell(t, i) + j - 1);
     D x4 = V::mul(V::load(anell(t, i) + j), V::set1(4.0));
@@ -123,6 +131,9 @@ struct Certificat {
     typename V::D z, crel, cabs;
     bool finit;
     int empats;
+    // Exact sums and the margin of ties alone (crel MARGE_EMPAT, cabs 0;
+    // never for directed bounds): the bounds are rr (1 -/+ MARGE_EMPAT).
+    bool migs;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -134,6 +145,7 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     b.cabs = V::barreja(c.cabs, v.cabs, quins);
     b.finit = c.finit && v.finit;
     b.empats = (c.empats & ~quins) | (v.empats & quins);
+    b.migs = c.migs && v.migs;
     return b;
 }
 
@@ -172,15 +184,17 @@ __attribute__((always_inline)) inline void residusbessons(const Fil& t, int i, i
 // of exact rows (marges.h, 8) puts rr off every midpoint, its float is the
 // residual; elsewhere the extended evaluation decides.
 template <class V>
-__attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const GridField& forc, int i, int j,
-                                                               typename V::D rr, typename V::D e,
-                                                               const Certificat<V>& c) {
+__attribute__((always_inline)) inline typename V::F residusmig(Fil& t, const GridField& forc, int i, int j,
+                                                               typename V::D rr, typename V::D e) {
     typedef typename V::F F;
-    t.recompte.blocs++;
     F baix, dalt;
-    V::limits(rr, c.z, c.crel, c.cabs, baix, dalt);
+    // The certificate of every such row (see certificat): no margin at 0,
+    // MARGE_EMPAT |rr| elsewhere.
+    V::limits(rr, V::zero(), V::set1(MARGE_EMPAT), V::zero(), baix, dalt);
     F v = V::cvt(rr);
-    const int dubtosos = V::differents(baix, dalt) & ~V::zeros(e);
+    const int prop = V::differents(baix, dalt), exactes = V::zeros(e);
+    t.recompte.empats += __builtin_popcount(static_cast<unsigned>(prop & exactes));
+    const int dubtosos = prop & ~exactes;
     if (dubtosos) {
         V::storef(t.carrils, v);
         residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
@@ -189,20 +203,39 @@ __attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const Gri
     return v;
 }
 
+// The same for a block of such rows whose rr is not exact in some lane.
+template <class V>
+__attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const GridField& forc, int i, int j,
+                                                               typename V::D rr, typename V::D e) {
+    t.recompte.blocs++;
+    return residusmig<V>(t, forc, i, j, rr, e);
+}
+
+// The same for a block of such rows whose bounds did not settle it, the
+// row's bounds being those of exact rows with the tie margin (marges.h,
+// 8): the doubtful lanes are on or next to a midpoint, where the exact
+// double residual decides.
+template <class V>
+typename V::F residusmigexactes(Fil& t, const GridField& forc, int i, int j, typename V::D D2) {
+    typename V::D rr, e;
+    residusbessons<V>(t, i, j, D2, rr, e);
+    return residusmig<V>(t, forc, i, j, rr, e);
+}
+
 // The residuals of such a block, certified.
 template <class V>
 __attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, int i, int j,
-                                                                       typename V::D D2, const Certificat<V>& c) {
+                                                                       typename V::D D2) {
     typename V::D rr, e;
     residusbessons<V>(t, i, j, D2, rr, e);
-    if (__builtin_expect(V::zeros(e) != (1 << V::N) - 1, 0)) return residusinexactes<V>(t, forc, i, j, rr, e, c);
+    if (__builtin_expect(V::zeros(e) != (1 << V::N) - 1, 0)) return residusinexactes<V>(t, forc, i, j, rr, e);
     return V::cvt(rr);
 }
 
 // The same for the 2N points from column j on, into r, with one test.
 template <class V>
 __attribute__((always_inline)) inline void residusparellbessons(Fil& t, const GridField& forc, float* r, int i, int j,
-                                                                typename V::D D2, const Certificat<V>& c) {
+                                                                typename V::D D2) {
     typedef typename V::F F;
     typename V::D rr0, e0, rr1, e1;
     residusbessons<V>(t, i, j, D2, rr0, e0);
@@ -210,8 +243,8 @@ __attribute__((always_inline)) inline void residusparellbessons(Fil& t, const Gr
     F v0 = V::cvt(rr0), v1 = V::cvt(rr1);
     const int tots = (1 << V::N) - 1;
     if (__builtin_expect((V::zeros(e0) & V::zeros(e1)) != tots, 0)) {
-        if (V::zeros(e0) != tots) v0 = residusinexactes<V>(t, forc, i, j, rr0, e0, c);
-        if (V::zeros(e1) != tots) v1 = residusinexactes<V>(t, forc, i, j + V::N, rr1, e1, c);
+        if (V::zeros(e0) != tots) v0 = residusinexactes<V>(t, forc, i, j, rr0, e0);
+        if (V::zeros(e1) != tots) v1 = residusinexactes<V>(t, forc, i, j + V::N, rr1, e1);
     }
     V::storef(r + j, v0);
     V::storef(r + j + V::N, v1);
@@ -249,11 +282,31 @@ __attribute__((always_inline)) inline void residusparell(Fil& t, const GridField
     V::storef(r + j + V::N, baix1);
 }
 
+// The same on rows whose certificate is the margin of ties alone (migs):
+// rr -/+ MARGE_EMPAT |rr| rounded to nearest are the products rr (1 -/+
+// MARGE_EMPAT), two operations in place of six (marges.h, 8).
+template <class V>
+__attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridField& forc, float* r, int i, int j,
+                                                             double d2, typename V::D D2, const Certificat<V>& c) {
+    typedef typename V::D D;
+    typedef typename V::F F;
+    const D menys = V::set1(1.0 - MARGE_EMPAT), mes = V::set1(1.0 + MARGE_EMPAT);
+    const D rr0 = residusdobles<V>(t, i, j, D2), rr1 = residusdobles<V>(t, i, j + V::N, D2);
+    F baix0 = V::cvt(V::mul(rr0, menys)), dalt0 = V::cvt(V::mul(rr0, mes));
+    F baix1 = V::cvt(V::mul(rr1, menys)), dalt1 = V::cvt(V::mul(rr1, mes));
+    if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
+        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
+        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
+    }
+    V::storef(r + j, baix0);
+    V::storef(r + j + V::N, baix1);
+}
+
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
 // from anell.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
 // the others interior.
-template <class V>
+template <class V, bool Bessons>
 void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0, int j1, double d2,
                  const Certificat<V>& vora, const Certificat<V>& interior) {
     typedef typename V::D D;
@@ -265,24 +318,34 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     const int darrera = 1 << (N - 1);
     const Certificat<V> cprimer = barrejar(interior, vora, 1 | (un ? darrera : 0));
     const Certificat<V> cdarrer = barrejar(interior, vora, darrera | (un ? 1 : 0));
-    F primer = residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
+    const int tots = (1 << N) - 1;
+    // (The first and last blocks too, where the frame columns' lanes are
+    // exact as well.)
+    F primer = Bessons && cprimer.empats == tots ? residusblocbessons<V>(t, forc, i, j0, D2)
+                                                 : residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     int j = j0 + N;
-    // Exact sums and d2 f exact in double: the exact double residuals
-    // need no bounds (marges.h, 8).
-    const bool bessons = interior.empats == (1 << N) - 1;
+    // Exact sums and d2 f exact in double: where the band takes them
+    // first (Bessons), the exact double residuals need no bounds
+    // (marges.h, 8); elsewhere the bounds of exact rows settle all but the
+    // lanes by a midpoint.
+    const bool bessons = Bessons && interior.empats == tots;
     if (bessons) {
 #pragma GCC unroll 4
-        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2, interior);
-        for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2, interior));
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2);
+        for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2));
     }
+    if (!V::DIRIGIDA && !bessons && interior.migs)
+#pragma GCC unroll 4
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellmigs<V>(t, forc, r, i, j, d2, D2, interior);
     if (interior.finit)
 #pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(t, forc, r, i, j, d2, D2, interior);
     for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(t, forc, i, j, d2, D2, interior));
     // The last N columns; the ones already done get the same values again.
     int inici = j1 - N + 1;
-    F darrer = residusbloc<V>(t, forc, i, inici, d2, D2, cdarrer);
+    F darrer = Bessons && cdarrer.empats == tots ? residusblocbessons<V>(t, forc, i, inici, D2)
+                                                 : residusbloc<V>(t, forc, i, inici, d2, D2, cdarrer);
     V::storef(r + inici, darrer);
 }
 
@@ -463,6 +526,7 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     c.finit = f.finit[i] != 0;
     c.cabs = V::set1(f.cabs[i]);
     c.empats = exactes && e.bessons ? (1 << V::N) - 1 : 0;
+    c.migs = !V::DIRIGIDA && exactes && e.empat;
     if (V::DIRIGIDA) {
         c.z = c.crel = V::zero();
     } else {
@@ -499,17 +563,15 @@ inline int bitssignificatius(double v) {
 // anell; row i + 2 is converted into it first, long before row i + 2 is
 // advanced. (The loops along a row are unrolled four times: on rows of a
 // few dozen columns their control cost a few per cent.)
-template <class V>
-double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d2) {
+// Bessons: the exact rows whose lanes may all take the tie rule test the
+// exactness of the double residual first (Fil::bessons).
+template <class V, bool Bessons>
+double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2, Empat empat) {
     typename V::G suma = V::zerog();
     const int a = t.primera, b = t.darrera;
     t.recompte.files += b - a + 1;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
-    // Only the kernels that round their bounds to nearest take the rule:
-    // the directed ones (AVX-512) keep the margins of marges.h, 2 (see 8).
-    const int bits = V::DIRIGIDA ? 64 : bitssignificatius(d2);
-    const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
     fites<V>(t, d2, empat.empat);
     convertir<V>(t, a - 1, t.nord);
     for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xf(t, i));
@@ -520,12 +582,26 @@ double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d
         else if (i + 2 == b + 1)
             convertir<V>(t, i + 2, t.sud);
         t.recompte.exactes += t.interiors.exactes[i] != 0;
-        residusfila<V>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
-                       certificat<V>(t.interiors, i, empat));
+        residusfila<V, Bessons>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
+                                certificat<V>(t.interiors, i, empat));
         if (i - 2 >= a) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
     }
     for (int i = b - 1 >= a ? b - 1 : a; i <= b; i++) avancar<V>(t, resid, i, t.fitat[i] != 0, suma);
     return sumacarrils<V>(suma);
+}
+
+// The band by the order that Fil::bessons asks for where the rule allows
+// it, in a copy of the loop of its own for each order: with both in one,
+// the bounds' order ran a tenth slower (the loops shared the registers).
+template <class V>
+double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d2) {
+    // Only the kernels that round their bounds to nearest take the rule:
+    // the directed ones (AVX-512) keep the margins of marges.h, 2 (see 8).
+    const int bits = V::DIRIGIDA ? 64 : bitssignificatius(d2);
+    const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
+    if constexpr (!V::DIRIGIDA)
+        if (t.bessons && empat.bessons) return escombrarbanda<V, true>(t, forc, resid, d2, empat);
+    return escombrarbanda<V, false>(t, forc, resid, d2, empat);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "model/escombrada/rapida.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -36,7 +37,46 @@ int filsdemanats = 0;
 
 int nbandes = 1;  // of the current solve
 
+// The choice of Fil::bessons (see triarempats): per band, the fallback
+// blocks (Recompte::blocs) of its sweeps with the bounds first [0] and
+// with the exact double residual first [1], in sixteenths, -1 before the
+// first of the solve. The order with fewer wins; its count is a moving
+// average (each sweep a quarter of it: a band's count varies from sweep
+// to sweep by several blocks, and from the latest sweep alone the order
+// changed about every other sweep on the example grid). Now and then a
+// sweep takes the other order (a probe, its count that sweep's alone), so
+// that the choice follows the solve (late in a solve more residuals land
+// on midpoints): every PROVA sweeps, or less often, up to every PROVAMAX,
+// while the other order keeps more than twice the fallbacks (on the
+// 0.4-degree grid each probe cost about two sweeps).
+Empats ordreempats = Empats::segonsrecomptes;
+struct Triatge {
+    int64_t blocs[2];
+    int64_t escombrades, seguent, interval;
+    bool prova;  // the latest sweep was a probe
+};
+Triatge triatges[MAXFILS];
+const int64_t PROVA = 64;
+const int64_t PROVAMAX = 1024;
+
+bool bessonsprimer(Triatge& t) {
+    t.prova = false;
+    if (ordreempats != Empats::segonsrecomptes) return ordreempats == Empats::bessons;
+    const int64_t k = t.escombrades++;
+    if (t.blocs[1] < 0) return true;
+    if (t.blocs[0] < 0) return false;
+    const bool millor = t.blocs[1] <= t.blocs[0];
+    if (k < t.seguent) return millor;
+    const int64_t triat = t.blocs[millor], altre = t.blocs[!millor];
+    t.interval = altre > 2 * triat ? std::min(2 * t.interval, PROVAMAX) : PROVA;
+    t.seguent = k + t.interval;
+    t.prova = true;
+    return !millor;
+}
+
 }  // namespace
+
+void triarempats(Empats e) { ordreempats = e; }
 
 Recompte recomptes() { return taules.recompte; }
 void reiniciarrecomptes() { taules.recompte = Recompte{}; }
@@ -377,6 +417,7 @@ void prepararescombrades(const GridField& forc) {
         f.primera = 2 + k * interiors / nbandes;
         f.darrera = 1 + (k + 1) * interiors / nbandes;
         f.recompte = Recompte{};
+        triatges[k] = Triatge{{-1, -1}, 0, PROVA, PROVA, false};
         std::memcpy(vora(t, 0, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
         std::memcpy(vora(t, 0, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
     }
@@ -413,6 +454,7 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
         f.minint = t.minint[par];
         f.nousmax = t.maxint[par ^ 1];
         f.nousmin = t.minint[par ^ 1];
+        f.bessons = bessonsprimer(triatges[k]);
     }
     escombrarbandes(c, forc, resid, nbandes);
     t.paritat = par ^ 1;
@@ -421,6 +463,9 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
     double suma = 0.0;
     for (int k = 0; k < nbandes; k++) {
         Recompte& r = fils[k].recompte;
+        Triatge& tr = triatges[k];
+        int64_t& mitjana = tr.blocs[fils[k].bessons];
+        mitjana = mitjana < 0 || tr.prova ? 16 * r.blocs : mitjana - mitjana / 4 + 4 * r.blocs;
         suma += fils[k].suma;
         t.recompte.files += r.files;
         t.recompte.exactes += r.exactes;

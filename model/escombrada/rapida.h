@@ -22,6 +22,15 @@ enum class Cami { portable, avx2, avx512, doble };
 Cami camiescombrada();
 bool triarcami(Cami c);
 
+// Which test the rows whose sums are exact take first where the grid
+// spacing lets the exact double residual decide a midpoint (marges.h, 8):
+// the row's bounds, or the exactness of the double residual. Both give the
+// same numbers; which is faster depends on how often the residuals are
+// inexact or on a midpoint, so by default each band of a sweep takes the
+// one whose fallbacks were fewer lately. Tests and benchmarks may fix it.
+enum class Empats { segonsrecomptes, fites, bessons };
+void triarempats(Empats e);
+
 // Sets the thread count of the sweeps (MORVASK_THREADS: a whole number
 // from 1; null or empty for the default, which follows the grid size and
 // the cores) and the path (MORVASK_ISA: avx512, avx2, doble or portable; null or

@@ -92,6 +92,10 @@ struct Fil {
     // The bounds of the current sweep, from the tables above.
     Fites interiors, vores;
     int32_t fitat[TAULA];  // no new value of the row can be infinite or NaN
+    // Whether the exact rows of a d2 that the tie rule covers take the
+    // exact double residual first, before any bound (marges.h, 8): the
+    // sweep chooses per band (rapida.cpp), both give the same numbers.
+    bool bessons;
     Recompte recompte;
     double suma;  // of the band's residuals' magnitudes
 };
