@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "base/bits.h"
 #include "ajuda.h"
 #include "io/camp.h"
 #include "model/derivades.h"
@@ -22,19 +23,13 @@ namespace {
 
 GridField X0, forc0, Xref;
 
-float desbits(uint32_t b) {
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
 // Signaling NaNs are made quiet: the program never meets one (the reader
 // and the arithmetic give quiet NaNs only), and what x87 code does with one
 // depends on whether the compiler loads it before the operation or takes
 // it as a memory operand, so neither sweep defines a result for it.
 float silenciar(uint32_t b) {
     if ((b & 0x7f800000u) == 0x7f800000u && (b & 0x007fffffu) != 0) b |= 0x00400000u;
-    return desbits(b);
+    return floatde(b);
 }
 
 // A float from 32 random bits, any class of value but signaling NaNs.
@@ -223,8 +218,8 @@ std::vector<Cas> casos() {
     };
     auto subnormals = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
-            camps.forc[i][j] = desbits(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+            X[i][j] = floatde(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+            camps.forc[i][j] = floatde(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
         });
     };
     auto nofinits = [](std::mt19937& rng) {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/bits.h"
 #include "base/estes.h"
 
 #if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
@@ -30,16 +31,6 @@ const uint64_t enter = 0x8000000000000000ull;
 
 bool mateixos_bits(estes a, estes b) { return a.exponent == b.exponent && a.mantissa == b.mantissa; }
 
-uint32_t bits_float(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-uint64_t bits_double(double f) {
-    uint64_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
 float float_de(uint32_t b) {
     float f;
     std::memcpy(&f, &b, sizeof f);
@@ -133,11 +124,11 @@ TEST(Estes, ReglesDeLX87) {
         {"an extended denormal is 0", petit, 0u},
         {"just below FLT_MIN rounds up to it", potencia(-126) - potencia(-190), 0x00800000u},
     };
-    for (const Desament& c : desaments) EXPECT_EQ(bits_float(estes_a_float(c.v)), c.f) << c.que << ": " << c.v;
-    EXPECT_EQ(bits_double(estes_a_double(ind)), 0xFFF8000000000000ull);
-    EXPECT_EQ(bits_double(estes_a_double(u + potencia(-53))), bits_double(1.0));
-    EXPECT_EQ(bits_double(estes_a_double(potencia(-1075) + potencia(-1100))), 1u);
-    EXPECT_EQ(bits_double(estes_a_double(potencia(1024))), bits_double(HUGE_VAL));
+    for (const Desament& c : desaments) EXPECT_EQ(bitsde(estes_a_float(c.v)), c.f) << c.que << ": " << c.v;
+    EXPECT_EQ(bitsde(estes_a_double(ind)), 0xFFF8000000000000ull);
+    EXPECT_EQ(bitsde(estes_a_double(u + potencia(-53))), bitsde(1.0));
+    EXPECT_EQ(bitsde(estes_a_double(potencia(-1075) + potencia(-1100))), 1u);
+    EXPECT_EQ(bitsde(estes_a_double(potencia(1024))), bitsde(HUGE_VAL));
 
     // Unordered comparisons are false; the zeros are equal.
     estes nan = ind;
@@ -214,8 +205,8 @@ class Comparador {
         volatile long double x = natiu(v);
         volatile float f = x;
         volatile double d = x;
-        if (bits_float(estes_a_float(v)) != bits_float(f)) informar() << "float store of " << v;
-        if (bits_double(estes_a_double(v)) != bits_double(d)) informar() << "double store of " << v;
+        if (bitsde(estes_a_float(v)) != bitsde(f)) informar() << "float store of " << v;
+        if (bitsde(estes_a_double(v)) != bitsde(d)) informar() << "double store of " << v;
     }
 
     void comparar(estes a, estes b) {

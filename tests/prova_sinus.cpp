@@ -9,21 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#include "base/bits.h"
 #include "base/sinus.h"
 
 namespace {
-
-float float_de(uint32_t b) {
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
-uint64_t bits(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
 
 TEST(Sinus, ValorsArrodonitsIExcepcionsDeLaBiblioteca) {
     // Correctly rounded sines from MPFR: at the ends of the reduction's
@@ -38,10 +27,10 @@ TEST(Sinus, ValorsArrodonitsIExcepcionsDeLaBiblioteca) {
         {0x3f060a92, 0x1.0000006c6422dp-1},
     };
     for (const Cas& c : arrodonits) {
-        float x = float_de(c.x);
-        EXPECT_EQ(bits(sinus_arrodonit(x)), bits(c.s)) << x;
-        EXPECT_EQ(bits(sinus_arrodonit(-x)), bits(-c.s)) << -x;
-        EXPECT_EQ(bits(sinus(x)), bits(c.s)) << x;
+        float x = floatde(c.x);
+        EXPECT_EQ(bitsde(sinus_arrodonit(x)), bitsde(c.s)) << x;
+        EXPECT_EQ(bitsde(sinus_arrodonit(-x)), bitsde(-c.s)) << -x;
+        EXPECT_EQ(bitsde(sinus(x)), bitsde(c.s)) << x;
     }
     // Floats of the list: the correctly rounded value and glibc's, one
     // unit in the last place away, which sinus keeps.
@@ -54,20 +43,20 @@ TEST(Sinus, ValorsArrodonitsIExcepcionsDeLaBiblioteca) {
         {0xbd82c16d, -0x1.055560fc2e8e9p-4, -0x1.055560fc2e8eap-4},
     };
     for (const Excepcio& c : excepcions) {
-        float x = float_de(c.x);
-        EXPECT_EQ(bits(sinus_arrodonit(x)), bits(c.arrodonit)) << x;
-        EXPECT_EQ(bits(sinus(x)), bits(c.libc)) << x;
+        float x = floatde(c.x);
+        EXPECT_EQ(bitsde(sinus_arrodonit(x)), bitsde(c.arrodonit)) << x;
+        EXPECT_EQ(bitsde(sinus(x)), bitsde(c.libc)) << x;
     }
 }
 
 TEST(Sinus, ZerosNaNIInfinits) {
-    EXPECT_EQ(bits(sinus(0.0f)), bits(0.0));
-    EXPECT_EQ(bits(sinus(-0.0f)), bits(-0.0));
-    EXPECT_EQ(bits(sinus(std::numeric_limits<float>::infinity())), 0xFFF8000000000000ull);
-    EXPECT_EQ(bits(sinus(-std::numeric_limits<float>::infinity())), 0xFFF8000000000000ull);
+    EXPECT_EQ(bitsde(sinus(0.0f)), bitsde(0.0));
+    EXPECT_EQ(bitsde(sinus(-0.0f)), bitsde(-0.0));
+    EXPECT_EQ(bitsde(sinus(std::numeric_limits<float>::infinity())), 0xFFF8000000000000ull);
+    EXPECT_EQ(bitsde(sinus(-std::numeric_limits<float>::infinity())), 0xFFF8000000000000ull);
     // A NaN comes out quiet, with its sign and payload.
-    EXPECT_EQ(bits(sinus(float_de(0x7F800123u))), 0x7FF8002460000000ull);
-    EXPECT_EQ(bits(sinus(float_de(0xFFC00001u))), 0xFFF8000020000000ull);
+    EXPECT_EQ(bitsde(sinus(floatde(0x7F800123u))), 0x7FF8002460000000ull);
+    EXPECT_EQ(bitsde(sinus(floatde(0xFFC00001u))), 0xFFF8000020000000ull);
 }
 
 TEST(Sinus, FinsAUnaUnitatForaDelRang) {
@@ -90,8 +79,8 @@ TEST(Sinus, IgualAlSinusDeGlibcAlRang) {
     int diferents = 0;
     for (uint32_t b = 1; b <= fi; b += 1009)
         for (uint32_t s : {0u, 0x80000000u}) {
-            float x = float_de(b | s);
-            if (bits(sinus(x)) != bits(std::sin(static_cast<double>(x))) && ++diferents <= 10) ADD_FAILURE() << x;
+            float x = floatde(b | s);
+            if (bitsde(sinus(x)) != bitsde(std::sin(static_cast<double>(x))) && ++diferents <= 10) ADD_FAILURE() << x;
         }
     EXPECT_EQ(diferents, 0);
 }

@@ -23,21 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/bits.h"
 #include "base/sinus.h"
 
 namespace {
-
-float float_de(uint32_t b) {
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
-uint64_t bits(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
 
 std::mutex pany;
 std::atomic<uint64_t> errors_arrodonit{0}, errors_sinus{0};
@@ -45,7 +34,7 @@ std::vector<uint32_t> difereix_libc;
 
 void informar(const char* que, uint32_t b, double ref, double obtingut) {
     std::lock_guard<std::mutex> l(pany);
-    std::printf("%s at x = %a (%08x): correctly rounded %a, got %a\n", que, static_cast<double>(float_de(b)), b, ref,
+    std::printf("%s at x = %a (%08x): correctly rounded %a, got %a\n", que, static_cast<double>(floatde(b)), b, ref,
                 obtingut);
 }
 
@@ -57,7 +46,7 @@ void franja(uint32_t inici, uint32_t fi) {
     mpfr_init2(y, 53);
     std::vector<uint32_t> propis;
     for (uint32_t b = inici; b < fi; b++) {
-        float f = float_de(b);
+        float f = floatde(b);
         mpfr_set_flt(x, f, MPFR_RNDN);
         mpfr_sin(y, x, MPFR_RNDN);
         double ref = mpfr_get_d(y, MPFR_RNDN);
@@ -66,15 +55,15 @@ void franja(uint32_t inici, uint32_t fi) {
             double r = s ? -ref : ref;
             double libc = std::sin(static_cast<double>(g));
             uint32_t bg = b | (s ? 0x80000000u : 0);
-            if (bits(sinus_arrodonit(g)) != bits(r)) {
+            if (bitsde(sinus_arrodonit(g)) != bitsde(r)) {
                 errors_arrodonit++;
                 informar("sinus_arrodonit wrong", bg, r, sinus_arrodonit(g));
             }
-            if (bits(sinus(g)) != bits(libc)) {
+            if (bitsde(sinus(g)) != bitsde(libc)) {
                 errors_sinus++;
                 informar("sinus differs from the C library", bg, libc, sinus(g));
             }
-            if (bits(libc) != bits(r)) propis.push_back(bg);
+            if (bitsde(libc) != bitsde(r)) propis.push_back(bg);
         }
     }
     mpfr_clear(x);

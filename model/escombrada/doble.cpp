@@ -5,23 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bits.h"
 #include "model/escombrada/marges.h"
 #include "model/estat.h"
 #include "model/residu.h"
 
 namespace {
-
-uint32_t bitsf(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-float desbitsf(uint32_t b) {
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
 
 // Per row of X (columns 1 to cols): the bits of the largest magnitude
 // (0x7f800000 or more when a value is infinite or NaN) and of the smallest
@@ -31,7 +20,7 @@ uint32_t maxfila[MIDA], minfila[MIDA];
 void extremsfila(int i) {
     uint32_t mx = 0, mn = 0xffffffffu;
     for (int j = 1; j <= cols; j++) {
-        const uint32_t b = bitsf(X[i][j]) & 0x7fffffffu;
+        const uint32_t b = bitsde(X[i][j]) & 0x7fffffffu;
         mx = b > mx ? b : mx;
         mn = b != 0 && b < mn ? b : mn;
     }
@@ -50,12 +39,12 @@ bool margefila(const GridField& forc, int i, double d2, double& crel, double& ca
         mn = minfila[k] < mn ? minfila[k] : mn;
     }
     for (int j = 2; j <= cols - 1; j++) {
-        const uint32_t b = bitsf(forc[i][j]) & 0x7fffffffu;
+        const uint32_t b = bitsde(forc[i][j]) & 0x7fffffffu;
         mf = b > mf ? b : mf;
     }
     // (Not finite where a forcing value or d is not: then every bound of
     // the row is not finite either.)
-    const double P = d2 * static_cast<double>(desbitsf(mf));
+    const double P = d2 * static_cast<double>(floatde(mf));
     uint32_t E = mx >> 23, e = mn >> 23;
     E = E > 1u ? E : 1u;
     e = e > 1u ? e : 1u;
@@ -65,7 +54,7 @@ bool margefila(const GridField& forc, int i, double d2, double& crel, double& ca
         cabs = MARGE_PRODUCTE * P;
     } else {
         crel = 0.0;
-        cabs = MARGE * (26.0 * static_cast<double>(desbitsf(mx)) + 3.0 * P);
+        cabs = MARGE * (26.0 * static_cast<double>(floatde(mx)) + 3.0 * P);
     }
     return exactes;
 }
@@ -87,7 +76,7 @@ void residusfila(const GridField& forc, GridField& resid, int i, double d2, doub
         resid[i][j] = fb;
         // (Bitwise, not short-circuit: a branch here stops the vectoriser.)
         dubte[j] = static_cast<int32_t>(!(std::fabs(baix) <= DBL_MAX)) |
-                   static_cast<int32_t>(!(std::fabs(dalt) <= DBL_MAX)) | static_cast<int32_t>(bitsf(fb) != bitsf(fd));
+                   static_cast<int32_t>(!(std::fabs(dalt) <= DBL_MAX)) | static_cast<int32_t>(bitsde(fb) != bitsde(fd));
     }
     for (int j = 2; j <= cols - 1; j++) {
         if (!dubte[j]) continue;

@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #endif
 
+#include "base/bits.h"
 #include "base/precisio.h"
 
 #include "model/escombrada/doble.h"
@@ -139,19 +140,13 @@ Cami cami() {
 // Paths that sweep X itself, one thread, with no working copies.
 bool sensetaules(Cami c) { return c == Cami::portable || c == Cami::doble; }
 
-uint32_t bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
 // Bits of the largest magnitude in p[j0..j1]; 0x7f800000 or more when a
 // value is infinite or NaN. Comparing the bits of magnitudes compares the
 // magnitudes.
 uint32_t maxbits(const float* p, int j0, int j1) {
     uint32_t m = 0;
     for (int j = j0; j <= j1; j++) {
-        uint32_t b = bits(p[j]) & 0x7fffffffu;
+        uint32_t b = bitsde(p[j]) & 0x7fffffffu;
         m = b > m ? b : m;
     }
     return m;
@@ -162,7 +157,7 @@ uint32_t maxbits(const float* p, int j0, int j1) {
 uint32_t minbits(const float* p, int j0, int j1) {
     uint32_t m = 0xffffffffu;
     for (int j = j0; j <= j1; j++) {
-        uint32_t b = (bits(p[j]) & 0x7fffffffu) - 1u;
+        uint32_t b = (bitsde(p[j]) & 0x7fffffffu) - 1u;
         m = b < m ? b : m;
     }
     return m;
@@ -400,7 +395,7 @@ void prepararescombrades(const GridField& forc) {
             xf(t, i)[j] = X[i][j];
             forcd(t, i)[j] = forc[i][j];
         }
-        t.maxmarc[i] = mesgran(bits(X[i][1]) & 0x7fffffffu, bits(X[i][cols]) & 0x7fffffffu);
+        t.maxmarc[i] = mesgran(bitsde(X[i][1]) & 0x7fffffffu, bitsde(X[i][cols]) & 0x7fffffffu);
         t.minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
         t.maxforc[i] = maxbits(forc[i], 2, cols - 1);
         // (The frame rows keep theirs through the solve, in both tables.)
