@@ -54,25 +54,15 @@ Final dialeg(Lector& in, FILE* out, Respostes* r) {
     std::fputs("has triat una velocitat de rotacio de  ", out);
     const char* text = " 1x";
     r->nf = 1.0f;
-    switch (c) {
-        case '2':
-            r->nf = 0.5f;
-            text = " 0.5x";
-            break;
-        case '3':
-            r->nf = 0.25f;
-            text = " 0.25x";
-            break;
-        case '4':
-            r->nf = 2.0f;
-            text = " 2x";
-            break;
-        case '5':
-            r->nf = 4.0f;
-            text = " 4x";
-            break;
+    // clang-format off
+    switch (c) {  // the menu, a choice a line
+        case '2': r->nf = 0.5f; text = " 0.5x"; break;
+        case '3': r->nf = 0.25f; text = " 0.25x"; break;
+        case '4': r->nf = 2.0f; text = " 2x"; break;
+        case '5': r->nf = 4.0f; text = " 4x"; break;
         default: break;
     }
+    // clang-format on
     std::fputs(text, out);
 
     r->canvisigne = 0;
