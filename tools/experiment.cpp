@@ -8,6 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "io/camp.h"
+#include "io/dades.h"
+
 namespace experiment {
 
 namespace {
@@ -239,40 +242,28 @@ std::string respostes(const Membre& m) {
 }
 
 Camp llegircamp(const std::string& text, const std::string& nom) {
+    // The program's own reader and output rule, so that a verifying field
+    // is read exactly as an analysis is.
+    std::vector<char> bytes(text.begin(), text.end());
+    FILE* f = bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");
+    if (!f) throw std::runtime_error(nom + ": cannot be read");
+    float hdr[7];
+    int32_t cols = 0, files = 0;
+    std::vector<float> buf(MIDABUF);
+    char missatge[256];
+    const bool ok = llegirentrada(f, hdr, cols, files, buf.data(), missatge, sizeof missatge);
+    std::fclose(f);
+    if (!ok) throw std::runtime_error(nom + ": not a field the program reads (" + missatge + ")");
     Camp c;
-    const char* p = text.c_str();
-    auto nombre = [&](float* v) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
-        if (!*p) return false;
-        char* fi;
-        *v = std::strtof(p, &fi);
-        if (fi == p || (*fi && !std::isspace(static_cast<unsigned char>(*fi))))
-            throw std::runtime_error(nom + ": not a number: '" + std::string(p, std::min<size_t>(20, std::strlen(p))) +
-                                     "'");
-        p = fi;
-        return true;
-    };
-    float h[6];
-    for (float& v : h)
-        if (!nombre(&v)) throw std::runtime_error(nom + ": the header of six values is cut short");
-    c.cols = static_cast<int>(h[0]);
-    c.lon1 = h[1];
-    c.dlon = h[2];
-    c.files = static_cast<int>(h[3]);
-    c.lat1 = h[4];
-    c.dlat = h[5];
-    if (c.cols < 1 || c.cols > 199 || c.files < 1 || c.files > 199)
-        throw std::runtime_error(nom + ": the grid is not 1 to 199 rows and columns");
-    size_t n = static_cast<size_t>(c.cols) * c.files;
-    std::vector<float> v(n);
-    for (size_t k = 0; k < n; k++)
-        if (!nombre(&v[k]))
-            throw std::runtime_error(nom + ": " + std::to_string(k) + " heights, the header promises " +
-                                     std::to_string(n));
-    for (size_t k = 1; k < n; k++)
-        if (static_cast<double>(v[k]) - v[k - 1] > 1000) v[k] = v[k - 1];
+    c.cols = cols;
+    c.lon1 = hdr[2];
+    c.dlon = hdr[3];
+    c.files = files;
+    c.lat1 = hdr[5];
+    c.dlat = hdr[6];
+    const size_t n = static_cast<size_t>(c.cols) * c.files;
     c.z.resize(n);
-    for (size_t k = 0; k < n; k++) c.z[k] = std::trunc(static_cast<double>(v[k]));
+    for (size_t k = 0; k < n; k++) c.z[k] = valorsortida(buf[k + 1]);
     return c;
 }
 

@@ -63,12 +63,12 @@ struct Camp {
     std::vector<double> z;  // files x cols, row by row from lat1
 };
 
-// The header and heights of a morvask.txt text, with the program's rules:
-// each number converted to float, a rise of more than 1000 m from the
-// previous value in reading order replaced by that value, then truncated
-// toward zero to whole metres (so a verifying field compares with the
-// records of morvask.dat as the analysis itself does). Throws
-// std::runtime_error.
+// The header and heights of a morvask.txt text, read by the program's own
+// reader (decimal numbers only, a rise of more than 1000 m from the
+// previous value in reading order replaced by that value) and written as
+// the program writes a height (truncated toward zero to whole metres), so
+// a verifying field compares with the records of morvask.dat as the
+// analysis itself does. Throws std::runtime_error.
 Camp llegircamp(const std::string& text, const std::string& nom);
 
 // Record `r` of a morvask.dat held in `dades` (little-endian float32).
