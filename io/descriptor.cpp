@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "io/fitxers.h"
-
 namespace {
 
 std::string format(const char* fmt, int n, float a, float b) {
@@ -57,16 +55,4 @@ bool pegat(const std::string& plantilla, int cols, int files, float hdr2, float 
     if (fet.size() < inici + patch.size()) fet.resize(inici + patch.size(), '\0');
     fet.replace(inici, patch.size(), patch);
     return true;
-}
-
-bool pegardescriptor(FILE* ctl, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6) {
-    std::string plantilla, fet;
-    if (!llegirtot(ctl, plantilla)) return false;
-    if (!pegat(plantilla, cols, files, hdr2, hdr3, hdr5, hdr6, fet)) return false;
-    // Only the bytes from the patch on change.
-    const long s = iniciquartalinia(plantilla) + 8;
-    if (std::fseek(ctl, s, SEEK_SET) != 0) return false;
-    const size_t n = fet.size() - static_cast<size_t>(s);
-    bool ok = std::fwrite(fet.data() + s, 1, n, ctl) == n;
-    return std::fflush(ctl) == 0 && ok;
 }

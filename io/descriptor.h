@@ -2,7 +2,6 @@
 // line on, the x axis, the y axis and the fixed rest of the entry.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 // The two texts of the patch, with their line feeds as LF.
@@ -20,8 +19,3 @@ long iniciquartalinia(const std::string& plantilla);
 // has fewer than four line feeds.
 bool pegat(const std::string& plantilla, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6,
            std::string& fet);
-
-// Patches the descriptor stream in place. Returns false, having written
-// nothing, when the template has fewer than four line feeds, and false when
-// a write failed.
-bool pegardescriptor(FILE* ctl, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6);

@@ -16,15 +16,13 @@ const std::string PEGAT =
     "VARS 1\r\nZ 1 99 altura geopotencial de 500 hPa\r\nENDVARS\r\n" +
     std::string(50, ' ');
 
-// Patches `plantilla` with the example header; returns the file after it.
+// Patches `plantilla` with the example header; returns the descriptor's
+// bytes after it (the template itself when it is refused).
 std::string pegar(const std::string& plantilla, bool* ok = nullptr) {
-    std::string cami = directoritemporal() + "/morvask.ctl";
-    escriurefitxer(cami, plantilla);
-    FILE* f = std::fopen(cami.c_str(), "rb+");
-    bool r = pegardescriptor(f, 73, 37, -90.0f, 2.5f, 0.0f, 2.5f);
+    std::string fet = plantilla;
+    bool r = pegat(plantilla, 73, 37, -90.0f, 2.5f, 0.0f, 2.5f, fet);
     if (ok) *ok = r;
-    std::fclose(f);
-    return llegirfitxer(cami);
+    return fet;
 }
 
 }  // namespace

@@ -42,27 +42,14 @@ std::string crlf(const std::string& text) {
     return bytes;
 }
 
-std::string contingut(FILE* f) {
-    std::string s;
-    std::rewind(f);
-    int c;
-    while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-    return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string plantilla(reinterpret_cast<const char*>(data), size);
     const Capcalera& h = CAPCALERES[size % 3];
 
-    FILE* f = std::tmpfile();
-    requerir(f != nullptr, "cannot create a temporary file");
-    requerir(std::fwrite(plantilla.data(), 1, size, f) == size, "cannot write the template");
-    std::fflush(f);
-    bool ok = pegardescriptor(f, h.cols, h.files, h.hdr2, h.hdr3, h.hdr5, h.hdr6);
-    std::string fet = contingut(f);
-    std::fclose(f);
+    std::string fet = plantilla;
+    bool ok = pegat(plantilla, h.cols, h.files, h.hdr2, h.hdr3, h.hdr5, h.hdr6, fet);
 
     // The fourth line starts after the third line feed.
     size_t salts = 0, s = 0;
