@@ -59,6 +59,15 @@ __attribute__((always_inline)) inline typename V::D dossumes(typename V::D a, ty
     return V::add(V::sub(a, V::sub(s, bb)), V::sub(b, bb));
 }
 
+// v with the lanes in `quins` (the N points from column j on) taken from
+// the extended evaluation.
+template <class V>
+typename V::F ambestesos(Fil& t, const GridField& forc, typename V::F v, int i, int j, int quins) {
+    V::storef(t.carrils, v);
+    residusestesos(t, forc, t.carrils, i, j, quins, V::N);
+    return V::loadf(t.carrils);
+}
+
 // The residuals of the N points from column j on by their own bounds, for
 // the few blocks that the row's bound does not settle (kept out of line,
 // so that the common path stays short): the corrected evaluation of
@@ -111,11 +120,7 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const Grid
         baix = V::barrejaf(baix, V::cvt(rr), decidits);
         dubtosos &= ~decidits;
     }
-    if (dubtosos) {
-        V::storef(t.carrils, baix);
-        residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
-        baix = V::loadf(t.carrils);
-    }
+    if (dubtosos) baix = ambestesos<V>(t, forc, baix, i, j, dubtosos);
     return baix;
 }
 
@@ -195,11 +200,7 @@ __attribute__((always_inline)) inline typename V::F residusmig(Fil& t, const Gri
     const int prop = V::differents(baix, dalt), exactes = V::zeros(e);
     t.recompte.empats += __builtin_popcount(static_cast<unsigned>(prop & exactes));
     const int dubtosos = prop & ~exactes;
-    if (dubtosos) {
-        V::storef(t.carrils, v);
-        residusestesos(t, forc, t.carrils, i, j, dubtosos, V::N);
-        v = V::loadf(t.carrils);
-    }
+    if (dubtosos) v = ambestesos<V>(t, forc, v, i, j, dubtosos);
     return v;
 }
 
