@@ -151,12 +151,19 @@ int executa() {
     omplircamp(buf.data(), files, cols, geopot);
     if (!registre(dades, geopot, files, cols)) return errordades(dades, errorregistre);
 
+    // Room for every step's sweep count (" 20001" at the most), so that the
+    // time loop allocates nothing (up to a million steps; a longer run may
+    // grow it now and then rather than ask for gigabytes at its start).
+    const int32_t passos = conf.nintervals < 2 ? 2 : conf.nintervals > 1000000 ? 1000000 : conf.nintervals;
+    ir.escombrades.reserve(7 * static_cast<size_t>(passos));
     int32_t istep = 1;
     int32_t comptador = 0;
     do {
         Pas p = pas(conf, *camps, comptador, istep, stdout, dades, registre);
+        char escombrades[16];
+        std::snprintf(escombrades, sizeof escombrades, " %d", comptador);
         seccio(true);
-        ir.escombrades += " " + std::to_string(comptador);
+        ir.escombrades += escombrades;
         seccio(false);
         if (p == Pas::noescrit) return errordades(dades, errorregistre);
         if (p == Pas::noconvergeix) {
