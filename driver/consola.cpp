@@ -88,9 +88,11 @@ void pausa() {
 
 Lector lector(FILE* f) { return Lector{f, esterminal(f), false}; }
 
-int respostacaracter(Lector& in) {
-    std::fflush(stdout);
+int respostacaracter(Lector& in, FILE* out, const char* pregunta) {
+    // What was typed ahead goes before the question is shown, never after:
+    // an answer typed once the question is on screen is kept, however soon.
     if (in.terminal) {
+        std::fflush(stdout);
 #ifndef _WIN32
         tcflush(fileno(in.f), TCIFLUSH);
 #endif
@@ -100,6 +102,9 @@ int respostacaracter(Lector& in) {
     } else if (in.dinslinia) {
         descartarlinia(in.f);
     }
+    std::fputs(pregunta, out);
+    std::fflush(out);
+    std::fflush(stdout);
     int c = std::getc(in.f);
     in.dinslinia = (c != '\n' && c != EOF);
     return c;

@@ -22,9 +22,9 @@ struct Lector {
 
 Lector lector(FILE* f);
 
-// Character answer: discards the pending input, then reads one character.
-// Returns EOF at the end of input.
-int respostacaracter(Lector& in);
+// Character answer: discards the pending input, then writes `pregunta` to
+// `out` and reads one character. Returns EOF at the end of input.
+int respostacaracter(Lector& in, FILE* out, const char* pregunta);
 
 enum class Nombre { ok, invalid, final };
 

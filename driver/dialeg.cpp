@@ -6,16 +6,9 @@ namespace {
 // or EOF.
 int sino(Lector& in, FILE* out, const char* pregunta) {
     for (;;) {
-        std::fputs(pregunta, out);
-        std::fflush(out);
-        int c = respostacaracter(in);
+        int c = respostacaracter(in, out, pregunta);
         if (c == 's' || c == 'n' || c == EOF) return c;
     }
-}
-
-int caracter(Lector& in, FILE* out) {
-    std::fflush(out);
-    return respostacaracter(in);
 }
 
 }  // namespace
@@ -23,8 +16,8 @@ int caracter(Lector& in, FILE* out) {
 Final dialeg(Lector& in, FILE* out, Respostes* r) {
     netejarconsola(out);
 
-    std::fputs("\ninterval de temps, en minuts ?\n\n\t1 - 15\n\t2 - 30\n\t3 - 60\n\tenter - 15\n", out);
-    int c = caracter(in, out);
+    int c =
+        respostacaracter(in, out, "\ninterval de temps, en minuts ?\n\n\t1 - 15\n\t2 - 30\n\t3 - 60\n\tenter - 15\n");
     r->dtmin = c == '2' ? 30 : c == '3' ? 60 : 15;
     std::fprintf(out, "has triat %d minuts ", r->dtmin);
 
@@ -38,19 +31,18 @@ Final dialeg(Lector& in, FILE* out, Respostes* r) {
         r->nintervals = n;
         int confirmacio = 0;
         if (n > 100) {
-            std::fprintf(out, "\nhas triat %d intervals; es correcte ?  (s/n)", n);
-            confirmacio = caracter(in, out);
+            char pregunta[64];
+            std::snprintf(pregunta, sizeof pregunta, "\nhas triat %d intervals; es correcte ?  (s/n)", n);
+            confirmacio = respostacaracter(in, out, pregunta);
             if (confirmacio == EOF) return Final::senseentrada;
         }
         std::fprintf(out, "has triat %d intervals", n);
         if (n <= 100 || confirmacio == 's') break;
     }
 
-    std::fputs(
-        "\nvelocitat de rotacio de la terra?\n\n\t1 - 1x\n\t2 - 0.5x\n\t3 - 0.25x\n\t4 - 2x"
-        "\n\t5 - 4x\n\tenter - 1x\n",
-        out);
-    c = caracter(in, out);
+    c = respostacaracter(in, out,
+                         "\nvelocitat de rotacio de la terra?\n\n\t1 - 1x\n\t2 - 0.5x\n\t3 - 0.25x\n\t4 - 2x"
+                         "\n\t5 - 4x\n\tenter - 1x\n");
     std::fputs("has triat una velocitat de rotacio de  ", out);
     const char* text = " 1x";
     r->nf = 1.0f;
