@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -330,6 +331,9 @@ BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(be
 
 int main(int argc, char** argv) {
     fixarfpu();
+    // MORVASK_ISA chooses the path of the forecasts as in the program
+    // (BM_comparacio and BM_escombradarapida name their own).
+    if (!configurarescombrades(nullptr, std::getenv("MORVASK_ISA"))) std::fprintf(stderr, "MORVASK_ISA: not taken\n");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

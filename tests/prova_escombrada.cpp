@@ -459,10 +459,9 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
             escombradarapida(camps.forc, camps.resid);
             triarempats(Empats::segonsrecomptes);
             EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
-            // The directed bounds (AVX-512) and the plain double sweep do
-            // not take the rule: every midpoint, genuine ties included,
-            // goes the long way there.
-            if (camiescombrada() == Cami::avx512 || camiescombrada() == Cami::doble) {
+            // The plain double sweep does not take the rule: every
+            // midpoint, genuine ties included, goes the long way there.
+            if (camiescombrada() == Cami::doble) {
                 EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
                 EXPECT_EQ(recomptes().empats - abans.empats, 0);
             } else {

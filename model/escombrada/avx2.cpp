@@ -51,7 +51,6 @@ struct Avx2 {
     // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
     // to nearest and then to float (marges.h, 2 and 3), with no margin where
     // rr is z (0 where the sums are exact, NaN elsewhere: never).
-    static const bool DIRIGIDA = false;
     static void limits(D rr, D z, D crel, D cabs, F& baix, F& dalt) {
         D marge = _mm256_fmadd_pd(abs(rr), crel, cabs);
         marge = _mm256_and_pd(_mm256_cmp_pd(rr, z, _CMP_NEQ_UQ), marge);

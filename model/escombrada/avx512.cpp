@@ -51,12 +51,14 @@ struct Avx512 {
         r = (Doubles)_mm512_mask_blend_pd(_mm256_cmpneq_epi32_mask((__m256i)m, _mm256_setzero_si256()), (__m512d)b,
                                           (__m512d)a);
     }
-    // The bounds of a residual rr: rr - c rounded down and rr + c rounded
-    // up, then each rounded to float (marges.h, 2 and 3).
-    static const bool DIRIGIDA = true;
-    static void limits(D rr, D, D, D c, F& baix, F& dalt) {
-        baix = _mm512_cvtpd_ps(_mm512_sub_round_pd(rr, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-        dalt = _mm512_cvtpd_ps(_mm512_add_round_pd(rr, c, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    // The bounds of a residual rr: rr -/+ (crel |rr| + cabs), each rounded
+    // to nearest and then to float (marges.h, 2 and 3), with no margin where
+    // rr is z (0 where the sums are exact, NaN elsewhere: never).
+    static void limits(D rr, D z, D crel, D cabs, F& baix, F& dalt) {
+        D marge = _mm512_fmadd_pd(abs(rr), crel, cabs);
+        marge = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(rr, z, _CMP_NEQ_UQ), marge);
+        baix = _mm512_cvtpd_ps(_mm512_sub_pd(rr, marge));
+        dalt = _mm512_cvtpd_ps(_mm512_add_pd(rr, marge));
     }
     // a with the lanes in `quins` taken from b.
     static D barreja(D a, D b, int quins) { return _mm512_mask_blend_pd(static_cast<__mmask8>(quins), a, b); }

@@ -33,20 +33,11 @@
 //    fused rounding, so |rr - r*| <= 2^-53 |r*|, while R errs only by the
 //    roundings of d2 f and of the last difference:
 //        |R - r*| <= 2^-64 (|r*| + |d2 f|).
-//    Bounds rounded to nearest (AVX2): lo, hi = rr -/+ c with
+//    The kernels' bounds, rounded to nearest: lo, hi = rr -/+ c with
 //        c = MARGE_RESIDU |rr| + MARGE_PRODUCTE P,
 //    and 0x1p-51 |rr| + 0x1p-62 P >= (2^-53 + 2^-64) |r*| + 2^-64 P
 //    + 2^-53 (|rr| + c), which covers |rr - R| and the roundings of rr - c
 //    and rr + c.
-//    Directed bounds (AVX-512): lo = rr - c rounded down, hi = rr + c
-//    rounded up, with c > 0. Then lo lies below rr by at least c and by at
-//    least the spacing u of doubles below rr (2^-53 |rr| or more), and r*
-//    lies within u/2 of rr on that side, so lo lies below r* by at least max(c, u) - u/2, which is at least
-//    c - u/2 and at least max(c, u)/2; hi likewise above. So
-//        c = MARGE_PRODUCTE P + DBL_MIN
-//    is enough: 2^-64 (|r*| + P) <= 0x1p-62 P / 2 where |r*| < P, and far
-//    less than u/2 elsewhere. (DBL_MIN keeps c above zero, so that lo and
-//    hi stand a unit apart even where P is 0.)
 //
 // 3. Rows whose sums may be inexact. Each double operation errs by at most
 //    2^-53 of its result, each extended one by 2^-64, and the errors add
@@ -55,14 +46,10 @@
 //        |rr - R| <= 2^-53 (2M + 3M + 4M + 8M) + 2^-53 (8M + P)
 //                    + 2^-64 (25M + 2P)
 //    (the four sums, the last rounding of rr, the extended evaluation).
-//    Bounds rounded to nearest (AVX2): c = MARGE (26M + 3P), and
+//    The kernels' bounds, rounded to nearest: c = MARGE (26M + 3P), and
 //        0x3p-53 (26M + 3P) >= 2^-53 (25M + P) + 2^-64 (25M + 2P)
 //                              + 2^-53 (8M + P + c),
 //    which covers |rr - R| and the roundings of rr -/+ c.
-//    Directed bounds (AVX-512): lo <= rr - c and hi >= rr + c need no room
-//    for their own rounding, and
-//        0x1p-53 (26M + 2P) >= 2^-53 (25M + P) + 2^-64 (25M + 2P),
-//    so c = MARGE_DIRIGIDA (26M + 2P).
 //    With a zero margin, two of the differential tests fail.
 //
 // 4. The corrected evaluation of a block that its row's bound did not
@@ -124,7 +111,7 @@
 //    lie on the two sides of rr, one or two doubles away (|rr| 2^-52 is
 //    one to two units of rr), so on a midpoint their floats differ, and
 //    where they agree rr lies between them, off every midpoint.
-//    The AVX2 kernel forms these bounds as the products rr (1 - MARGE_EMPAT)
+//    The kernels form these bounds as the products rr (1 - MARGE_EMPAT)
 //    and rr (1 + MARGE_EMPAT) (both factors are doubles): each rounds once
 //    the exact value rr -/+ |rr| MARGE_EMPAT, in one order or the other by
 //    the sign of rr, so they are the same two doubles (|rr| MARGE_EMPAT is
@@ -150,14 +137,6 @@
 //    corrected evaluation (4): there its errors are zero, rc = rr, and its
 //    margin MARGE_CORREGIT |rr| + ... is wider than MARGE_EMPAT |rr|, so it
 //    would settle no lane that the bounds did not.
-//    Only the kernels whose bounds round to nearest (AVX2) take this rule.
-//    The directed ones (AVX-512) keep the margins of 2 (MARGE_PRODUCTE P +
-//    DBL_MIN on exact rows), the corrected evaluation of 4 and the
-//    extended evaluation for every lane that these leave doubtful, as
-//    before the rule: with it, their exactness would rest on a margin of
-//    DBL_MIN alone (bounds a unit of rr away once rounded outwards, but
-//    also rr = 0 sent the long way) and on the lane masks of V::zeros and
-//    V::barrejaf, none of which has run on AVX-512 hardware.
 //
 // 9. The plain double sweep (doble.cpp), for builds whose extended type is
 //    the software one. Sections 1 to 3 and 5 need nothing of x86: only
@@ -191,12 +170,9 @@
 //    acumular gives: the same sum, so no margin (7) is needed.
 #pragma once
 
-// Rows with inexact sums, bounds rounded to nearest: c = MARGE (26M + 3P).
+// Rows with inexact sums: c = MARGE (26M + 3P).
 const double MARGE = 0x3p-53;
-// Rows with inexact sums, directed bounds: c = MARGE_DIRIGIDA (26M + 2P).
-const double MARGE_DIRIGIDA = 0x1p-53;
-// Rows with exact sums: c = MARGE_RESIDU |rr| + MARGE_PRODUCTE P (to
-// nearest), c = MARGE_PRODUCTE P + DBL_MIN (directed).
+// Rows with exact sums: c = MARGE_RESIDU |rr| + MARGE_PRODUCTE P.
 const double MARGE_RESIDU = 0x1p-51;
 const double MARGE_PRODUCTE = 0x1p-62;
 // The corrected evaluation: c = MARGE_CORREGIT |rc| + MARGE_ERRORS |err| +
@@ -206,7 +182,7 @@ const double MARGE_ERRORS = 0x5p-53;
 const double MARGE_ESTES = 0x1p-63;
 // The widest spread of exponent fields for which the sums are exact.
 const unsigned EXPONENTS_EXACTES = 26;
-// Ties (8), for bounds rounded to nearest only: d2 of at most BITS_EMPAT
+// Ties (8): d2 of at most BITS_EMPAT
 // bits lets the exact rows take the margin c = MARGE_EMPAT |rr|; d2 of at
 // most BITS_BESSONS bits lets an exact double residual decide a midpoint.
 const double MARGE_EMPAT = 0x1p-52;

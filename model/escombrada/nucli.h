@@ -24,7 +24,6 @@
 // | loadf, storef            | N floats                                             |
 // | differents(a, b)         | mask of the lanes whose float bits differ            |
 // | differents2(a0, b0, ...) | whether any lane differs in either pair              |
-// | DIRIGIDA                 | whether limits rounds its bounds down and up         |
 // | limits(rr, z, crel, cabs)| the two float bounds of a residual (marges.h, 2, 3)  |
 // | barreja(a, b, quins)     | a with the lanes in the mask quins taken from b      |
 // | nofinits(K)              | mask of the lanes whose K is not below infinity      |
@@ -136,8 +135,8 @@ struct Certificat {
     typename V::D z, crel, cabs;
     bool finit;
     int empats;
-    // Exact sums and the margin of ties alone (crel MARGE_EMPAT, cabs 0;
-    // never for directed bounds): the bounds are rr (1 -/+ MARGE_EMPAT).
+    // Exact sums and the margin of ties alone (crel MARGE_EMPAT, cabs 0):
+    // the bounds are rr (1 -/+ MARGE_EMPAT).
     bool migs;
 };
 
@@ -336,7 +335,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2);
         for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2));
     }
-    if (!V::DIRIGIDA && !bessons && interior.migs)
+    if (!bessons && interior.migs)
 #pragma GCC unroll 4
         for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellmigs<V>(t, forc, r, i, j, d2, D2, interior);
     if (interior.finit)
@@ -461,10 +460,8 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     const Signes exactes = (E <= e + EXPONENTS_EXACTES) & finit;
     Doubles M;
     V::dobles((Floats)mx, M);
-    const Doubles general = V::DIRIGIDA ? (26.0 * M + 2.0 * P) * MARGE_DIRIGIDA : (26.0 * M + 3.0 * P) * MARGE;
-    // (empat is false for directed bounds: they keep MARGE_PRODUCTE P +
-    // DBL_MIN, marges.h, 8.)
-    const Doubles exacta = empat && !V::DIRIGIDA ? Doubles{} : P * MARGE_PRODUCTE + (V::DIRIGIDA ? DBL_MIN : 0.0);
+    const Doubles general = (26.0 * M + 3.0 * P) * MARGE;
+    const Doubles exacta = empat ? Doubles{} : P * MARGE_PRODUCTE;
     Doubles cabs;
     V::tria(exactes, exacta, general, cabs);
     std::memcpy(f.cabs + i, &cabs, sizeof cabs);
@@ -527,13 +524,9 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     c.finit = f.finit[i] != 0;
     c.cabs = V::set1(f.cabs[i]);
     c.empats = exactes && e.bessons ? (1 << V::N) - 1 : 0;
-    c.migs = !V::DIRIGIDA && exactes && e.empat;
-    if (V::DIRIGIDA) {
-        c.z = c.crel = V::zero();
-    } else {
-        c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
-        c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
-    }
+    c.migs = exactes && e.empat;
+    c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
+    c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
     return c;
 }
 
@@ -596,12 +589,9 @@ double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2
 // the bounds' order ran a tenth slower (the loops shared the registers).
 template <class V>
 double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d2) {
-    // Only the kernels that round their bounds to nearest take the rule:
-    // the directed ones (AVX-512) keep the margins of marges.h, 2 (see 8).
-    const int bits = V::DIRIGIDA ? 64 : bitssignificatius(d2);
+    const int bits = bitssignificatius(d2);
     const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
-    if constexpr (!V::DIRIGIDA)
-        if (t.bessons && empat.bessons) return escombrarbanda<V, true>(t, forc, resid, d2, empat);
+    if (t.bessons && empat.bessons) return escombrarbanda<V, true>(t, forc, resid, d2, empat);
     return escombrarbanda<V, false>(t, forc, resid, d2, empat);
 }
 

@@ -114,14 +114,9 @@ Cami millorcami() {
     return DOBLE_DISPONIBLE ? Cami::doble : Cami::portable;
 }
 
-// The path a run takes unless told otherwise. The AVX-512 kernel with the
-// threaded bands has not yet run on AVX-512 hardware, so those processors
-// take the AVX2 kernel by default, which gives the same numbers and has
-// been checked sweep by sweep; MORVASK_ISA=avx512 chooses the other, and
-// the tests run every path that the processor has.
-Cami omissio() { return millorcami() == Cami::avx512 ? Cami::avx2 : millorcami(); }
-
-Cami triat = omissio();
+// The path a run takes unless MORVASK_ISA chooses another: the widest that
+// the processor has (the tests run every one it has).
+Cami triat = millorcami();
 
 // The path for the current grid: the vector kernels take rows of at
 // least one vector (8 doubles for AVX2, 16 floats for AVX-512); narrower
