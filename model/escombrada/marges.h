@@ -137,6 +137,17 @@
 //    corrected evaluation (4): there its errors are zero, rc = rr, and its
 //    margin MARGE_CORREGIT |rr| + ... is wider than MARGE_EMPAT |rr|, so it
 //    would settle no lane that the bounds did not.
+//    A row's first and last blocks read the frame columns, which the solve
+//    does not change and whose magnitudes soon differ from the interior's,
+//    so that their lanes next to the frame seldom have exact sums while
+//    the others do. There every lane takes the corrected evaluation (4)
+//    with no branch: the frame's lanes with its margin, the others, whose
+//    errors are zero and rc = rr, with the margin MARGE_EMPAT |rr| and the
+//    exactness of rr, both tests at once. Where a lane's bounds agree, rc
+//    lies between them and its float is theirs; where rr is exact it is
+//    the float of R as above. Either way the float of rc is the residual,
+//    and the lanes that neither test settles, or whose K is not finite,
+//    take the extended evaluation.
 //
 // 9. The plain double sweep (doble.cpp), for builds whose extended type is
 //    the software one. Sections 1 to 3 and 5 need nothing of x86: only

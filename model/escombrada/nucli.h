@@ -302,6 +302,60 @@ __attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridF
     V::storef(r + j + V::N, baix1);
 }
 
+// The lanes of a row's first or last block that residusvora does not
+// settle, by the extended evaluation.
+template <class V>
+__attribute__((noinline, cold)) typename V::F residusvoradubtosos(Fil& t, const GridField& forc, int i, int j,
+                                                                  typename V::F v, int dubtosos) {
+    t.recompte.blocs++;
+    return ambestesos<V>(t, forc, v, i, j, dubtosos);
+}
+
+// A row's first or last block where the interior lanes take the tie rule
+// (exact sums, d2 f exact in double): the lanes in `marc` read a frame
+// column, whose values the solve does not change and which differ in
+// magnitude from the interior's, so that their sums are seldom exact.
+// Every lane is corrected as in marges.h, 4, the frame's lanes with the
+// corrected margin; elsewhere the errors are zero, rc is rr, and the
+// margin is the tie margin MARGE_EMPAT |rr| of marges.h, 8 (none at rr =
+// 0), and a lane whose rr is exact needs no margin. A lane whose bounds
+// agree has the float of rc as its residual (it lies between them), as
+// has an exact one. The others, and those whose K is not finite, take
+// the extended evaluation.
+template <class V>
+__attribute__((always_inline)) inline typename V::F residusvora(Fil& t, const GridField& forc, int i, int j,
+                                                                typename V::D D2, int marc) {
+    typedef typename V::D D;
+    typedef typename V::F F;
+    D n = V::load(anell(t, i + 1) + j), s = V::load(anell(t, i - 1) + j);
+    D e = V::load(anell(t, i) + j + 1), w = V::load(anell(t, i) + j - 1);
+    D x4 = V::mul(V::load(anell(t, i) + j), V::set1(4.0));
+    D fv = V::load(forcd(t, i) + j);
+    D s1 = V::add(n, s);
+    D s2 = V::add(s1, e);
+    D s3 = V::add(s2, w);
+    D t4 = V::sub(s3, x4);
+    D p = V::mul(D2, fv);
+    D rr = V::fnmadd(D2, fv, t4);
+    D err = V::add(V::add(dossumes<V>(n, s, s1), dossumes<V>(s1, e, s2)),
+                   V::add(dossumes<V>(s2, w, s3), dossumes<V>(s3, V::sub(V::zero(), x4), t4)));
+    D rc = V::siexactes(err, rr, V::add(rr, err));
+    D K = V::add(V::add(V::abs(s1), V::abs(s2)), V::add(V::abs(s3), V::abs(t4)));
+    K = V::add(K, V::add(V::abs(p), V::abs(rr)));
+    D corregit = V::add(V::mul(V::abs(rc), V::set1(MARGE_CORREGIT)),
+                        V::add(V::mul(V::abs(err), V::set1(MARGE_ERRORS)), V::mul(K, V::set1(MARGE_ESTES))));
+    D marge = V::barreja(V::mul(V::abs(rr), V::set1(MARGE_EMPAT)), corregit, marc);
+    // r* = t4 - d2 f on the interior's lanes: rr is r* where the rounding
+    // error of that difference is zero.
+    const int exactes = V::zeros(dossumes<V>(t4, V::sub(V::zero(), p), rr)) & ~marc;
+    const int prop = V::differents(V::cvt(V::sub(rc, marge)), V::cvt(V::add(rc, marge)));
+    t.recompte.empats += __builtin_popcount(static_cast<unsigned>(prop & exactes));
+    const int dubtosos = (prop & ~exactes) | V::nofinits(K);
+    F v = V::cvt(rc);
+    if (__builtin_expect(dubtosos != 0, 0)) return residusvoradubtosos<V>(t, forc, i, j, v, dubtosos);
+    return v;
+}
+
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
 // from anell.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
@@ -316,12 +370,16 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     float* r = resid[i];
     const bool un = j1 - j0 == N - 1;  // one block: both edges in it
     const int darrera = 1 << (N - 1);
-    const Certificat<V> cprimer = barrejar(interior, vora, 1 | (un ? darrera : 0));
-    const Certificat<V> cdarrer = barrejar(interior, vora, darrera | (un ? 1 : 0));
+    const int marcprimer = 1 | (un ? darrera : 0), marcdarrer = darrera | (un ? 1 : 0);
+    const Certificat<V> cprimer = barrejar(interior, vora, marcprimer);
+    const Certificat<V> cdarrer = barrejar(interior, vora, marcdarrer);
     const int tots = (1 << N) - 1;
-    // (The first and last blocks too, where the frame columns' lanes are
-    // exact as well.)
+    // The first and last blocks: where the frame columns' lanes are exact
+    // as well, as the rest of the row; where only the interior's are, by
+    // residusvora.
+    const bool vores = interior.empats == tots && interior.finit;
     F primer = Bessons && cprimer.empats == tots ? residusblocbessons<V>(t, forc, i, j0, D2)
+               : vores                           ? residusvora<V>(t, forc, i, j0, D2, marcprimer)
                                                  : residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     int j = j0 + N;
@@ -345,6 +403,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     // The last N columns; the ones already done get the same values again.
     int inici = j1 - N + 1;
     F darrer = Bessons && cdarrer.empats == tots ? residusblocbessons<V>(t, forc, i, inici, D2)
+               : vores                           ? residusvora<V>(t, forc, i, inici, D2, marcdarrer)
                                                  : residusbloc<V>(t, forc, i, inici, d2, D2, cdarrer);
     V::storef(r + inici, darrer);
 }
