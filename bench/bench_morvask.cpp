@@ -150,6 +150,7 @@ void comptadorsrecompte(benchmark::State& state) {
     if (recompte.punts == 0) return;  // the straightforward path keeps no counts
     state.counters["recalculats"] = static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
     state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
+    state.counters["sobrelimit"] = static_cast<double>(recompte.sobrelimit) / static_cast<double>(recompte.punts);
     state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
 }
 

@@ -195,6 +195,29 @@ void empats(std::mt19937& rng) {
         }
 }
 
+// The traps of `empats` at the edge of the limit of exact residuals, with
+// d = 1: below 2^53 units of the row's values and forcing a double
+// residual is exact, at 2^53 units it may not be. In units u = 2^-100: a
+// centre reads N = k 2^30 to the north and S = 65 2^23 or 63 2^23 to the
+// south (nothing smaller: ulp(S) = 2^6), and has the forcing
+// f = +/-(2^23 + 1), whose ulp is u itself. So r* = M -/+ 1 with M =
+// N + 2^29 a float midpoint in [2^53, 2^54): r* has 54 bits, the double
+// residual rounds it to M (a tie to even) and the extended evaluation,
+// which holds it, rounds it to the float below or above. The limit 2^53
+// puts every centre above it; twice that limit would take M for exact.
+void unitats(std::mt19937& rng) {
+    const float u = std::ldexp(1.0f, -100);
+    for (int i = 3; i + 1 <= files - 1; i += 3)
+        for (int j = 9; j <= cols - 9; j += 3) {
+            const float k = static_cast<float>((1u << 23) + rng() % (1u << 23));
+            const bool sota = (i / 3 + j / 3) % 2 == 0;  // r* = M - 1
+            const float s = (rng() & 1) ? -1.0f : 1.0f;
+            X[i + 1][j] = s * k * std::ldexp(u, 30);
+            X[i - 1][j] = s * (sota ? 65.0f : 63.0f) * std::ldexp(u, 23);
+            camps.forc[i][j] = s * (sota ? 1.0f : -1.0f) * (std::ldexp(u, 23) + u);
+        }
+}
+
 const float INF = std::numeric_limits<float>::infinity();
 const float NAN_ = std::numeric_limits<float>::quiet_NaN();
 
@@ -266,6 +289,7 @@ std::vector<Cas> casos() {
         {"exactes", 40, 61, 1.2345679f, midpuntsexactes},
         {"exactes", 12, 20, 1.2345679f, midpuntsexactes},
         {"empats", 40, 61, 1.0f, empats},
+        {"unitats", 40, 61, 1.0f, unitats},
         {"zeros", 20, 35, 55600.0f, zeros},
         {"subnormals", 25, 40, 1.0f, subnormals},
         {"subnormals", 25, 40, 1e20f, subnormals},
@@ -401,7 +425,8 @@ TEST(Escombrada, ElsDosOrdresDelsEmpatsIgualsQueDirecta) {
     std::vector<Cas> triats;
     for (const Cas& c : casos()) {
         const std::string nom = c.nom;
-        if (nom == "exemple" || nom == "empats" || nom == "midpunts" || (nom == "suau" && c.files == 37))
+        if (nom == "exemple" || nom == "empats" || nom == "unitats" || nom == "midpunts" ||
+            (nom == "suau" && c.files == 37))
             triats.push_back(c);
     }
     cadacami([&] {

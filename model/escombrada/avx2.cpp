@@ -27,6 +27,7 @@ struct Avx2 {
     }
     static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static int zeros(D a) { return _mm256_movemask_pd(_mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ)); }
+    static int menors(D a, D b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
     static F barrejaf(F a, F b, int quins) {
         const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
         __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(quins), bit), bit);

@@ -27,6 +27,7 @@ struct Avx512 {
     }
     static D abs(D a) { return _mm512_abs_pd(a); }
     static int zeros(D a) { return _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ); }
+    static int menors(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
     static F barrejaf(F a, F b, int quins) { return _mm256_mask_blend_ps(static_cast<__mmask8>(quins), a, b); }
     static F cvt(D a) { return _mm512_cvtpd_ps(a); }
     static F loadf(const float* p) { return _mm256_loadu_ps(p); }

@@ -137,6 +137,18 @@
 //    corrected evaluation (4): there its errors are zero, rc = rr, and its
 //    margin MARGE_CORREGIT |rr| + ... is wider than MARGE_EMPAT |rr|, so it
 //    would settle no lane that the bounds did not.
+//    Exactness without the two-sum, where the row's sums are exact and d2
+//    has at most BITS_BESSONS bits: every value that the row's residuals
+//    read is a whole multiple of 2^(e - 150) (2), and d2 = D 2^kd2 with D
+//    odd, so d2 f is a whole multiple of 2^(kd2 + ef - 150), ef the
+//    exponent field (1 for subnormals) of the row's smallest nonzero
+//    |forc|. So is r* = t4 - d2 f, for the smaller unit U of the two, and
+//    where |r*| < 2^53 U it is a double. The limit L = 2^53 U is a power of
+//    two, so rounding keeps |rr| >= L wherever |r*| >= L: |rr| < L means
+//    |r*| < L and rr = r* = R. Blocks with a lane at or above L take the
+//    two-sum test. (Late in a solve the residuals are small and nearly
+//    every block passes: on the 0.4-degree grid 6 pairs of blocks in a
+//    million did not.)
 //    A row's first and last blocks read the frame columns, which the solve
 //    does not change and whose magnitudes soon differ from the interior's,
 //    so that their lanes next to the frame seldom have exact sums while

@@ -18,6 +18,7 @@
 // | fnmadd(a, b, c)          | c - a b, rounded once                                |
 // | siexactes(err, a, b)     | a where err is zero, b elsewhere                     |
 // | zeros(a)                 | mask of the lanes that are zero                      |
+// | menors(a, b)             | mask of the lanes where a < b                        |
 // | barrejaf(a, b, quins)    | floats: a with the lanes in quins taken from b       |
 // | abs                      | magnitudes                                           |
 // | cvt                      | doubles to floats, rounded to nearest                |
@@ -138,6 +139,8 @@ struct Certificat {
     // Exact sums and the margin of ties alone (crel MARGE_EMPAT, cabs 0):
     // the bounds are rr (1 -/+ MARGE_EMPAT).
     bool migs;
+    // Below it the double residual is exact (marges.h, 8; 0 where not known).
+    typename V::D limit;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -150,6 +153,7 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     b.finit = c.finit && v.finit;
     b.empats = (c.empats & ~quins) | (v.empats & quins);
     b.migs = c.migs && v.migs;
+    b.limit = V::barreja(c.limit, v.limit, quins);
     return b;
 }
 
@@ -248,6 +252,24 @@ __attribute__((always_inline)) inline void residusparellbessons(Fil& t, const Gr
     }
     V::storef(r + j, v0);
     V::storef(r + j + V::N, v1);
+}
+
+// The same for the 2N points from column j on where the row's limit of
+// exact residuals is known: below it rr is exact (marges.h, 8) and its
+// float is the residual, with no other test; a pair with a lane at or
+// above it takes residusparellbessons.
+template <class V>
+__attribute__((always_inline)) inline void residusparelllimit(Fil& t, const GridField& forc, float* r, int i, int j,
+                                                              typename V::D D2, typename V::D limit) {
+    typedef typename V::D D;
+    const D rr0 = residusdobles<V>(t, i, j, D2), rr1 = residusdobles<V>(t, i, j + V::N, D2);
+    const int tots = (1 << V::N) - 1;
+    if (__builtin_expect((V::menors(V::abs(rr0), limit) & V::menors(V::abs(rr1), limit)) != tots, 0)) {
+        t.recompte.sobrelimit++;
+        return residusparellbessons<V>(t, forc, r, i, j, D2);
+    }
+    V::storef(r + j, V::cvt(rr0));
+    V::storef(r + j + V::N, V::cvt(rr1));
 }
 
 // The residuals of the N points from column j on, certified; the caller
@@ -356,6 +378,18 @@ __attribute__((always_inline)) inline typename V::F residusvora(Fil& t, const Gr
     return v;
 }
 
+// The same, first by the row's own bounds (certificate c), which on grids
+// of few midpoints settle most such blocks at less cost.
+template <class V>
+__attribute__((always_inline)) inline typename V::F residusvorabloc(Fil& t, const GridField& forc, int i, int j,
+                                                                    typename V::D D2, const Certificat<V>& c,
+                                                                    int marc) {
+    typename V::F baix, dalt;
+    V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix, dalt);
+    if (__builtin_expect(c.finit && V::differents(baix, dalt) == 0, 1)) return baix;
+    return residusvora<V>(t, forc, i, j, D2, marc);
+}
+
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
 // from anell.
 // Columns j0 and j1 read the frame columns and take the certificate vora,
@@ -379,7 +413,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     // residusvora.
     const bool vores = interior.empats == tots && interior.finit;
     F primer = Bessons && cprimer.empats == tots ? residusblocbessons<V>(t, forc, i, j0, D2)
-               : vores                           ? residusvora<V>(t, forc, i, j0, D2, marcprimer)
+               : vores                           ? residusvorabloc<V>(t, forc, i, j0, D2, cprimer, marcprimer)
                                                  : residusbloc<V>(t, forc, i, j0, d2, D2, cprimer);
     V::storef(r + j0, primer);
     int j = j0 + N;
@@ -390,7 +424,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     const bool bessons = Bessons && interior.empats == tots;
     if (bessons) {
 #pragma GCC unroll 4
-        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellbessons<V>(t, forc, r, i, j, D2);
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparelllimit<V>(t, forc, r, i, j, D2, interior.limit);
         for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2));
     }
     if (!bessons && interior.migs)
@@ -403,7 +437,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     // The last N columns; the ones already done get the same values again.
     int inici = j1 - N + 1;
     F darrer = Bessons && cdarrer.empats == tots ? residusblocbessons<V>(t, forc, i, inici, D2)
-               : vores                           ? residusvora<V>(t, forc, i, inici, D2, marcdarrer)
+               : vores                           ? residusvorabloc<V>(t, forc, i, inici, D2, cdarrer, marcdarrer)
                                                  : residusbloc<V>(t, forc, i, inici, d2, D2, cdarrer);
     V::storef(r + inici, darrer);
 }
@@ -528,13 +562,40 @@ __attribute__((always_inline)) inline void fita(Enters mx, Enters mn, const Doub
     std::memcpy(f.finit + i, &finit, sizeof finit);
 }
 
+// The limit below which the double residuals of rows i to i + 7 are exact
+// (marges.h, 8), into f, for rows whose sums f finds exact and 0 for the
+// others: every value that they read is a whole multiple of 2^(e - 150),
+// e from the bits mn + 1 as in fita, and every d2 forc one of
+// 2^(kd2 + ef - 150), with d2 an odd whole number times 2^kd2 and ef the
+// exponent field (1 for subnormals) of the smallest nonzero |forc| on the
+// row, from the bits mf + 1 (all zero: no such term). So is r*, and below
+// 2^53 such units it is a double: the limit is 2^(53 + u - 150), u the
+// smaller unit's exponent, a power of two, so that |rr| below it means
+// |r*| below it too.
+template <class V>
+__attribute__((always_inline)) inline void limitunitats(Enters mn, Enters mf, int kd2, Fites& f, int i) {
+    Enters e = (mn + 1u) >> 23, ef = (mf + 1u) >> 23;
+    e = e > 1u ? e : 1u;
+    ef = ef > 1u ? ef : 1u;
+    const Signes uf = (Signes)ef + kd2;
+    Signes u = (Signes)e < uf ? (Signes)e : uf;
+    u = mf == 0xffffffffu ? (Signes)e : u;
+    const Llargs bits = __builtin_convertvector(u + (1023 + 53 - 150), Llargs) << 52;
+    Doubles limit, zero = {};
+    std::memcpy(&limit, &bits, sizeof limit);
+    Signes exactes;
+    std::memcpy(&exactes, f.exactes + i, sizeof exactes);
+    V::tria(exactes, limit, zero, limit);
+    std::memcpy(f.limit + i, &limit, sizeof limit);
+}
+
 // The bounds of every row's interior columns and of its first and last
 // ones, which also read the frame, from what the previous sweep left in
 // the tables; fitats[i] whether no new value of row i can be infinite or
 // NaN: its values and its residuals, below 8M + P, lie far inside the
 // float range.
 template <class V>
-__attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat) {
+__attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat, bool bessons, int kd2) {
     for (int i = t.primera; i <= t.darrera; i += 8) {
         Enters a = vuit(t.maxint + i - 1), b = vuit(t.maxint + i), c = vuit(t.maxint + i + 1);
         Enters mx = a > b ? a : b;
@@ -547,6 +608,7 @@ __attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat) 
         V::dobles((Floats)vuit(taulescomunes.maxforc + i), P);
         P = d2 * P;
         fita<V>(mx, mn, P, t.interiors, i, empat);
+        if (bessons) limitunitats<V>(mn, vuit(taulescomunes.minforc + i), kd2, t.interiors, i);
         const Enters marc = vuit(taulescomunes.maxmarc + i), minmarc8 = vuit(taulescomunes.minmarc + i);
         mx = mx > marc ? mx : marc;
         fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i, empat);
@@ -569,9 +631,10 @@ __attribute__((always_inline)) inline void convertir(Fil& t, int i, const float*
 
 // How far the tie rule of marges.h, 8 goes for this d2: the margin of
 // exact sums (empat), and the exact double residual in the doubtful lanes
-// (bessons).
+// (bessons); d2 is an odd whole number times 2^kd2.
 struct Empat {
     bool empat, bessons;
+    int kd2;
 };
 
 // The certificate of a stretch with the bounds of row i of f (see
@@ -586,6 +649,7 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     c.migs = exactes && e.empat;
     c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
     c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
+    c.limit = V::set1(f.limit[i]);
     return c;
 }
 
@@ -600,6 +664,19 @@ inline int bitssignificatius(double v) {
     const int exponent = static_cast<int>((b >> 52) & 0x7ff);
     if (exponent != 0) m |= uint64_t{1} << 52;
     return 64 - __builtin_clzll(m) - __builtin_ctzll(m);
+}
+
+// The exponent of the lowest set bit of a finite nonzero double.
+inline int exponentunitat(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    uint64_t m = b & ((uint64_t{1} << 52) - 1);
+    int exponent = static_cast<int>((b >> 52) & 0x7ff);
+    if (exponent != 0)
+        m |= uint64_t{1} << 52;
+    else
+        exponent = 1;
+    return exponent - 1075 + __builtin_ctzll(m);
 }
 
 // One band of a sweep, rows primera to darrera, at least M columns wide;
@@ -625,7 +702,7 @@ double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2
     t.recompte.files += b - a + 1;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.
-    fites<V>(t, d2, empat.empat);
+    fites<V>(t, d2, empat.empat, Bessons, empat.kd2);
     convertir<V>(t, a - 1, t.nord);
     for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xf(t, i));
     if (a == b) convertir<V>(t, b + 1, t.sud);
@@ -649,7 +726,7 @@ double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2
 template <class V>
 double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d2) {
     const int bits = bitssignificatius(d2);
-    const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS};
+    const Empat empat = {bits <= BITS_EMPAT, bits <= BITS_BESSONS, bits <= BITS_BESSONS ? exponentunitat(d2) : 0};
     if (t.bessons && empat.bessons) return escombrarbanda<V, true>(t, forc, resid, d2, empat);
     return escombrarbanda<V, false>(t, forc, resid, d2, empat);
 }

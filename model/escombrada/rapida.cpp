@@ -393,6 +393,7 @@ void prepararescombrades(const GridField& forc) {
         t.maxmarc[i] = mesgran(bitsde(X[i][1]) & 0x7fffffffu, bitsde(X[i][cols]) & 0x7fffffffu);
         t.minmarc[i] = mespetit(minbits(X[i], 1, 1), minbits(X[i], cols, cols));
         t.maxforc[i] = maxbits(forc[i], 2, cols - 1);
+        t.minforc[i] = minbits(forc[i], 2, cols - 1);
         // (The frame rows keep theirs through the solve, in both tables.)
         t.maxint[0][i] = t.maxint[1][i] = maxbits(X[i], 2, cols - 1);
         t.minint[0][i] = t.minint[1][i] = minbits(X[i], 2, cols - 1);
@@ -461,6 +462,7 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
         t.recompte.exactes += r.exactes;
         t.recompte.blocs += r.blocs;
         t.recompte.empats += r.empats;
+        t.recompte.sobrelimit += r.sobrelimit;
         t.recompte.residus += r.residus;
         t.recompte.valors += r.valors;
         r = Recompte{};

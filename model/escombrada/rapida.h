@@ -60,14 +60,15 @@ float sumaresidus(const GridField& resid);
 
 // How often each fallback ran, for tests and benchmarks.
 struct Recompte {
-    int64_t punts;    // residuals computed
-    int64_t files;    // rows swept by a vector kernel
-    int64_t exactes;  // of them, rows whose sums were exact away from the frame
-    int64_t blocs;    // vector blocks that the row's bound did not settle
-    int64_t empats;   // doubtful residuals that the exact double residual decided
-    int64_t residus;  // residuals taken from the extended evaluation
-    int64_t valors;   // new values of X recomputed in extended precision
-    int64_t sumes;    // sums formed in float because the decision was close
+    int64_t punts;       // residuals computed
+    int64_t files;       // rows swept by a vector kernel
+    int64_t exactes;     // of them, rows whose sums were exact away from the frame
+    int64_t blocs;       // vector blocks that the row's bound did not settle
+    int64_t empats;      // doubtful residuals that the exact double residual decided
+    int64_t sobrelimit;  // pairs of blocks above the limit of exact double residuals
+    int64_t residus;     // residuals taken from the extended evaluation
+    int64_t valors;      // new values of X recomputed in extended precision
+    int64_t sumes;       // sums formed in float because the decision was close
 };
 Recompte recomptes();
 void reiniciarrecomptes();

@@ -29,6 +29,9 @@ const int TAULA = MIDA + 8;
 // term says nothing).
 struct Fites {
     double cabs[TAULA];
+    // Below this magnitude a double residual of the row is exact (0 where
+    // the rule does not apply: marges.h, 8).
+    double limit[TAULA];
     int32_t exactes[TAULA], finit[TAULA];
 };
 
@@ -59,7 +62,8 @@ struct Taules {
     // them.)
     uint32_t minint[2][TAULA];
     uint32_t minmarc[TAULA];
-    int paritat;  // of the next sweep
+    uint32_t minforc[TAULA];  // the same for |forc| on the interior columns
+    int paritat;              // of the next sweep
     Recompte recompte;
 };
 
