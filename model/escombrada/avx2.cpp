@@ -12,6 +12,10 @@ struct Avx2 {
     typedef __m128 F;
     static const int N = 4;
     static D load(const double* p) { return _mm256_loadu_pd(p); }
+    // (Formed from the aligned loads beside them, as the AVX-512 kernel
+    // does, these measured 5 % slower on the whole forecast.)
+    static D est(const double* p) { return _mm256_loadu_pd(p + 1); }
+    static D oest(const double* p) { return _mm256_loadu_pd(p - 1); }
     static void store(double* p, D a) { _mm256_store_pd(p, a); }  // p on a 32-byte boundary
     // Four floats from p as doubles.
     static D loadfd(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }

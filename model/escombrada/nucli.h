@@ -12,6 +12,7 @@
 // | G, M                     | a vector of M floats (the update's width)            |
 // | I                        | a vector of M 32-bit integers                        |
 // | load, store              | N doubles (store: to an aligned address)             |
+// | est, oest                | the N doubles from p + 1 on and from p - 1 on        |
 // | loadfd                   | N floats, widened to doubles                         |
 // | set1, zero               | a double in every lane, zeros                        |
 // | add, sub, mul            | lane by lane, rounded to nearest                     |
@@ -162,9 +163,10 @@ template <class V>
 __attribute__((always_inline)) inline typename V::D sumesdobles(const Fil& t, int i, int j) {
     typedef typename V::D D;
     D s1 = V::add(V::load(anell(t, i + 1) + j), V::load(anell(t, i - 1) + j));
-    D s2 = V::add(s1, V::load(anell(t, i) + j + 1));
-    D s3 = V::add(s2, V::load(anell(t, i) + j - 1));
-    return V::fnmadd(V::set1(4.0), V::load(anell(t, i) + j), s3);  // s3 - 4x, 4x being exact
+    const double* x = anell(t, i) + j;
+    D s2 = V::add(s1, V::est(x));
+    D s3 = V::add(s2, V::oest(x));
+    return V::fnmadd(V::set1(4.0), V::load(x), s3);  // s3 - 4x, 4x being exact
 }
 
 // The double residuals of the N points from column j on.
