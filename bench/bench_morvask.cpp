@@ -225,9 +225,15 @@ void BM_comparacio(benchmark::State& state) {
     static GridField inici;
     if (!comencar(state, 3, abans, inici)) return;
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
-    // (With threads, longer turns: after the straightforward turn their
-    // first round wakes them from blocking.)
-    const int tanda = static_cast<int>(std::max<int64_t>(1, (state.range(4) == 1 ? 200000 : 4000000) / punts));
+    // One-thread turns of 200000 points and at least 25 sweeps: each turn
+    // starts a solve's sweeps afresh, whose first two try both tie orders,
+    // and on AVX-512 processors the wide units wake up after the
+    // straightforward turn; in turns of five sweeps (199 x 199) these made
+    // the AVX-512 path look twice as slow as in a whole forecast. With
+    // threads, longer turns: after the straightforward turn their first
+    // round wakes them from blocking.
+    const int64_t tandamin = state.range(4) == 1 ? 25 : 1;
+    const int tanda = static_cast<int>(std::max<int64_t>(tandamin, (state.range(4) == 1 ? 200000 : 4000000) / punts));
     const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
     typedef std::chrono::steady_clock Rellotge;
     std::vector<double> directes, rapides, vegades;
