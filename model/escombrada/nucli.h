@@ -69,6 +69,48 @@ typename V::F ambestesos(Fil& t, const GridField& forc, typename V::F v, int i, 
     return V::loadf(t.carrils);
 }
 
+// The corrected evaluation of the N points from column j on (marges.h,
+// 4): the sums' rounding errors recovered exactly and added back to the
+// double residual rr, giving rc, with the margin that it needs (corregit)
+// and K; t4 and p = d2 f for the tie rule.
+template <class V>
+struct Corregit {
+    typename V::D t4, p, rr, rc, K, corregit;
+};
+
+template <class V>
+__attribute__((always_inline)) inline Corregit<V> corregir(const Fil& t, int i, int j, typename V::D D2) {
+    typedef typename V::D D;
+    Corregit<V> c;
+    D n = V::load(anell(t, i + 1) + j), s = V::load(anell(t, i - 1) + j);
+    D e = V::load(anell(t, i) + j + 1), w = V::load(anell(t, i) + j - 1);
+    D x4 = V::mul(V::load(anell(t, i) + j), V::set1(4.0));
+    D fv = V::load(forcd(t, i) + j);
+    D s1 = V::add(n, s);
+    D s2 = V::add(s1, e);
+    D s3 = V::add(s2, w);
+    c.t4 = V::sub(s3, x4);
+    c.p = V::mul(D2, fv);
+    c.rr = V::fnmadd(D2, fv, c.t4);
+    D err = V::add(V::add(dossumes<V>(n, s, s1), dossumes<V>(s1, e, s2)),
+                   V::add(dossumes<V>(s2, w, s3), dossumes<V>(s3, V::sub(V::zero(), x4), c.t4)));
+    // (Where the sums were exact, rr stays as it is: adding a zero could
+    // turn its -0 into +0.)
+    c.rc = V::siexactes(err, c.rr, V::add(c.rr, err));
+    D K = V::add(V::add(V::abs(s1), V::abs(s2)), V::add(V::abs(s3), V::abs(c.t4)));
+    c.K = V::add(K, V::add(V::abs(c.p), V::abs(c.rr)));
+    c.corregit = V::add(V::mul(V::abs(c.rc), V::set1(MARGE_CORREGIT)),
+                        V::add(V::mul(V::abs(err), V::set1(MARGE_ERRORS)), V::mul(c.K, V::set1(MARGE_ESTES))));
+    return c;
+}
+
+// The lanes of a corrected block whose rr is exact: zero rounding error of
+// r* = t4 - d2 f, d2 f being exact (marges.h, 8).
+template <class V>
+__attribute__((always_inline)) inline int rrexactes(const Corregit<V>& c) {
+    return V::zeros(dossumes<V>(c.t4, V::sub(V::zero(), c.p), c.rr));
+}
+
 // The residuals of the N points from column j on by their own bounds, for
 // the few blocks that the row's bound does not settle (kept out of line,
 // so that the common path stays short): the corrected evaluation of
@@ -91,34 +133,13 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const Grid
     // evaluation's wider bounds settle no lane that the row's did not, and
     // the tie rule decides the rest (marges.h, 8).
     if (empats == (1 << V::N) - 1) return residusmigexactes<V>(t, forc, i, j, D2);
-    D n = V::load(anell(t, i + 1) + j), s = V::load(anell(t, i - 1) + j);
-    D e = V::load(anell(t, i) + j + 1), w = V::load(anell(t, i) + j - 1);
-    D x4 = V::mul(V::load(anell(t, i) + j), V::set1(4.0));
-    D fv = V::load(forcd(t, i) + j);
-    D s1 = V::add(n, s);
-    D s2 = V::add(s1, e);
-    D s3 = V::add(s2, w);
-    D t4 = V::sub(s3, x4);
-    D rr = V::fnmadd(D2, fv, t4);
-    D err = V::add(V::add(dossumes<V>(n, s, s1), dossumes<V>(s1, e, s2)),
-                   V::add(dossumes<V>(s2, w, s3), dossumes<V>(s3, V::sub(V::zero(), x4), t4)));
-    // (Where the sums were exact, rr stays as it is: adding a zero could
-    // turn its -0 into +0.)
-    D rc = V::siexactes(err, rr, V::add(rr, err));
-    D K = V::add(V::add(V::abs(s1), V::abs(s2)), V::add(V::abs(s3), V::abs(t4)));
-    K = V::add(K, V::add(V::abs(V::mul(D2, fv)), V::abs(rr)));
-    D marge = V::add(V::mul(V::abs(rc), V::set1(MARGE_CORREGIT)),
-                     V::add(V::mul(V::abs(err), V::set1(MARGE_ERRORS)), V::mul(K, V::set1(MARGE_ESTES))));
-    F baix = V::cvt(V::sub(rc, marge));
-    int dubtosos = V::differents(baix, V::cvt(V::add(rc, marge))) | V::nofinits(K);
+    const Corregit<V> c = corregir<V>(t, i, j, D2);
+    F baix = V::cvt(V::sub(c.rc, c.corregit));
+    int dubtosos = V::differents(baix, V::cvt(V::add(c.rc, c.corregit))) | V::nofinits(c.K);
     if (dubtosos & empats) {
-        // r* = t4 - d2 f exactly, d2 f being exact: rr is r* where the
-        // rounding error of that difference is zero.
-        D p = V::mul(D2, fv);
-        int exactes = V::zeros(dossumes<V>(t4, V::sub(V::zero(), p), rr));
-        int decidits = dubtosos & empats & exactes;
+        int decidits = dubtosos & empats & rrexactes<V>(c);
         t.recompte.empats += __builtin_popcount(static_cast<unsigned>(decidits));
-        baix = V::barrejaf(baix, V::cvt(rr), decidits);
+        baix = V::barrejaf(baix, V::cvt(c.rr), decidits);
         dubtosos &= ~decidits;
     }
     if (dubtosos) baix = ambestesos<V>(t, forc, baix, i, j, dubtosos);
@@ -351,31 +372,15 @@ __attribute__((always_inline)) inline typename V::F residusvora(Fil& t, const Gr
                                                                 typename V::D D2, int marc) {
     typedef typename V::D D;
     typedef typename V::F F;
-    D n = V::load(anell(t, i + 1) + j), s = V::load(anell(t, i - 1) + j);
-    D e = V::load(anell(t, i) + j + 1), w = V::load(anell(t, i) + j - 1);
-    D x4 = V::mul(V::load(anell(t, i) + j), V::set1(4.0));
-    D fv = V::load(forcd(t, i) + j);
-    D s1 = V::add(n, s);
-    D s2 = V::add(s1, e);
-    D s3 = V::add(s2, w);
-    D t4 = V::sub(s3, x4);
-    D p = V::mul(D2, fv);
-    D rr = V::fnmadd(D2, fv, t4);
-    D err = V::add(V::add(dossumes<V>(n, s, s1), dossumes<V>(s1, e, s2)),
-                   V::add(dossumes<V>(s2, w, s3), dossumes<V>(s3, V::sub(V::zero(), x4), t4)));
-    D rc = V::siexactes(err, rr, V::add(rr, err));
-    D K = V::add(V::add(V::abs(s1), V::abs(s2)), V::add(V::abs(s3), V::abs(t4)));
-    K = V::add(K, V::add(V::abs(p), V::abs(rr)));
-    D corregit = V::add(V::mul(V::abs(rc), V::set1(MARGE_CORREGIT)),
-                        V::add(V::mul(V::abs(err), V::set1(MARGE_ERRORS)), V::mul(K, V::set1(MARGE_ESTES))));
-    D marge = V::barreja(V::mul(V::abs(rr), V::set1(MARGE_EMPAT)), corregit, marc);
+    const Corregit<V> c = corregir<V>(t, i, j, D2);
+    const D marge = V::barreja(V::mul(V::abs(c.rr), V::set1(MARGE_EMPAT)), c.corregit, marc);
     // r* = t4 - d2 f on the interior's lanes: rr is r* where the rounding
     // error of that difference is zero.
-    const int exactes = V::zeros(dossumes<V>(t4, V::sub(V::zero(), p), rr)) & ~marc;
-    const int prop = V::differents(V::cvt(V::sub(rc, marge)), V::cvt(V::add(rc, marge)));
+    const int exactes = rrexactes<V>(c) & ~marc;
+    const int prop = V::differents(V::cvt(V::sub(c.rc, marge)), V::cvt(V::add(c.rc, marge)));
     t.recompte.empats += __builtin_popcount(static_cast<unsigned>(prop & exactes));
-    const int dubtosos = (prop & ~exactes) | V::nofinits(K);
-    F v = V::cvt(rc);
+    const int dubtosos = (prop & ~exactes) | V::nofinits(c.K);
+    F v = V::cvt(c.rc);
     if (__builtin_expect(dubtosos != 0, 0)) return residusvoradubtosos<V>(t, forc, i, j, v, dubtosos);
     return v;
 }
