@@ -673,8 +673,11 @@ inline int bitssignificatius(double v) {
     return 64 - __builtin_clzll(m) - __builtin_ctzll(m);
 }
 
-// The exponent of the lowest set bit of a finite nonzero double.
+// The exponent of the lowest set bit of a finite double; for a zero (d = 0,
+// where d2 forc adds nothing to the units of a row) one far above every
+// unit.
 inline int exponentunitat(double v) {
+    if (v == 0.0) return 1 << 20;
     uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     uint64_t m = b & ((uint64_t{1} << 52) - 1);
