@@ -660,16 +660,26 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     return c;
 }
 
+// A finite double as m 2^(exponent - 1075), m a whole number below 2^53.
+inline uint64_t mantissa(double v, int& exponent) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    uint64_t m = b & ((uint64_t{1} << 52) - 1);
+    exponent = static_cast<int>((b >> 52) & 0x7ff);
+    if (exponent != 0)
+        m |= uint64_t{1} << 52;
+    else
+        exponent = 1;
+    return m;
+}
+
 // The number of significant bits of a finite double (0 for zeros), 64 for
 // the others.
 inline int bitssignificatius(double v) {
     if (!std::isfinite(v)) return 64;
     if (v == 0.0) return 0;
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    uint64_t m = b & ((uint64_t{1} << 52) - 1);
-    const int exponent = static_cast<int>((b >> 52) & 0x7ff);
-    if (exponent != 0) m |= uint64_t{1} << 52;
+    int exponent;
+    const uint64_t m = mantissa(v, exponent);
     return 64 - __builtin_clzll(m) - __builtin_ctzll(m);
 }
 
@@ -678,14 +688,8 @@ inline int bitssignificatius(double v) {
 // unit.
 inline int exponentunitat(double v) {
     if (v == 0.0) return 1 << 20;
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    uint64_t m = b & ((uint64_t{1} << 52) - 1);
-    int exponent = static_cast<int>((b >> 52) & 0x7ff);
-    if (exponent != 0)
-        m |= uint64_t{1} << 52;
-    else
-        exponent = 1;
+    int exponent;
+    const uint64_t m = mantissa(v, exponent);
     return exponent - 1075 + __builtin_ctzll(m);
 }
 
