@@ -161,8 +161,6 @@ struct Certificat {
     // Exact sums and the margin of ties alone (crel MARGE_EMPAT, cabs 0):
     // the bounds are rr (1 -/+ MARGE_EMPAT).
     bool migs;
-    // Below it the double residual is exact (marges.h, 8; 0 where not known).
-    typename V::D limit;
 };
 
 // c with the lanes in `quins` taken from v.
@@ -175,7 +173,6 @@ Certificat<V> barrejar(const Certificat<V>& c, const Certificat<V>& v, int quins
     b.finit = c.finit && v.finit;
     b.empats = (c.empats & ~quins) | (v.empats & quins);
     b.migs = c.migs && v.migs;
-    b.limit = V::barreja(c.limit, v.limit, quins);
     return b;
 }
 
@@ -430,8 +427,9 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     // lanes by a midpoint.
     const bool bessons = Bessons && interior.empats == tots;
     if (bessons) {
+        const D limit = V::set1(t.interiors.limit[i]);
 #pragma GCC unroll 4
-        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparelllimit<V>(t, forc, r, i, j, D2, interior.limit);
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparelllimit<V>(t, forc, r, i, j, D2, limit);
         for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2));
     }
     if (!bessons && interior.migs)
@@ -656,7 +654,6 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     c.migs = exactes && e.empat;
     c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
     c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
-    c.limit = V::set1(f.limit[i]);
     return c;
 }
 

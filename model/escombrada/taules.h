@@ -30,7 +30,7 @@ const int TAULA = MIDA + 8;
 struct Fites {
     double cabs[TAULA];
     // Below this magnitude a double residual of the row is exact (0 where
-    // the rule does not apply: marges.h, 8).
+    // the rule does not apply: marges.h, 8); interiors only.
     double limit[TAULA];
     int32_t exactes[TAULA], finit[TAULA];
 };
