@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/precisio.h"
+#include "driver/ajustos.h"
 #include "driver/inici.h"
 #include "driver/pas.h"
 #include "io/camp.h"
@@ -31,6 +32,11 @@ namespace {
 Configuracio conf;
 Camps camps;
 int32_t comptador = 0;
+
+// The sweepers' settings from MORVASK_ISA and MORVASK_THREADS, as the
+// program takes them (BM_comparacio and BM_escombradarapida name their own
+// path).
+Ajustos ajustosentorn;
 
 // An analysis as a run reads it (one hemisphere, smoothing on), from the
 // example file or, where `text` is given, from that text.
@@ -112,7 +118,8 @@ void forcar(int nfiles, int ncols, int camp) {
 // nine tenths of them for the late fields.
 void preparar(int nfiles, int ncols, int camp) {
     forcar(nfiles, ncols, camp);
-    relaxacio(camps.forc, camps.resid, comptador, stdout);
+    Escombrador e(ajustosentorn);
+    relaxacio(e, camps.forc, camps.resid, comptador, stdout);
     int fetes = camp == EXEMPLETARD || camp == GRANTARD ? comptador * 9 / 10 : comptador / 2;
     forcar(nfiles, ncols, camp);
     for (int i = 2; i <= files - 1; i++)
@@ -129,12 +136,13 @@ void comptarpunts(benchmark::State& state, int n, int m) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Takes the sweep path of argument `arg` (0 portable, 1 AVX2, 2 AVX-512)
-// and prepares the field of arguments 0 to 2, keeping it in `inici`;
-// false when the machine lacks the path. The caller puts back `abans`.
-bool comencar(benchmark::State& state, int arg, Cami& abans, GridField& inici) {
-    abans = camiescombrada();
-    if (!triarcami(static_cast<Cami>(state.range(arg)))) {
+// The settings of the sweep path of argument `arg` (0 portable, 1 AVX2,
+// 2 AVX-512) in `a`, and the field of arguments 0 to 2 prepared and kept
+// in `inici`; false when the machine lacks the path.
+bool comencar(benchmark::State& state, int arg, Ajustos& a, GridField& inici) {
+    a = ajustosentorn;
+    a.cami = static_cast<Cami>(state.range(arg));
+    if (!camipossible(a.cami)) {
         state.SkipWithError("this processor lacks that path");
         return false;
     }
@@ -145,8 +153,8 @@ bool comencar(benchmark::State& state, int arg, Cami& abans, GridField& inici) {
 
 // How often the fast sweep's fallbacks ran, per point, and the share of
 // rows with exact sums.
-void comptadorsrecompte(benchmark::State& state) {
-    const Recompte recompte = recomptes();
+void comptadorsrecompte(benchmark::State& state, const Escombrador& e) {
+    const Recompte recompte = recomptes(e);
     if (recompte.punts == 0) return;  // the straightforward path keeps no counts
     state.counters["recalculats"] = static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
     state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
@@ -181,22 +189,21 @@ BENCHMARK(BM_escombrada)
 // 1 AVX2, 2 AVX-512) when the machine has it.
 void BM_escombradarapida(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
-    Cami abans;
+    Ajustos a;
     static GridField inici;
-    if (!comencar(state, 3, abans, inici)) return;
-    reiniciarrecomptes();
-    prepararescombrades(camps.forc);
+    if (!comencar(state, 3, a, inici)) return;
+    Escombrador e(a);
+    prepararescombrades(e, camps.forc);
     int64_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(escombradarapida(camps.forc, camps.resid));
+        benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
         if (++k % 1000 == 0) {
             std::memcpy(X, inici, sizeof inici);
-            prepararescombrades(camps.forc);
+            prepararescombrades(e, camps.forc);
         }
     }
     comptarpunts(state, n, m);
-    triarcami(abans);
-    comptadorsrecompte(state);
+    comptadorsrecompte(state, e);
 }
 BENCHMARK(BM_escombradarapida)
     ->ArgsProduct({{37}, {73}, {0, 1, 2}, {0, 1, 2}})
@@ -220,10 +227,11 @@ double mediana(std::vector<double> v) {
 
 void BM_comparacio(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
-    configurarescombrades(state.range(4) == 1 ? "1" : nullptr, nullptr);
-    Cami abans;
+    Ajustos ajustos;
     static GridField inici;
-    if (!comencar(state, 3, abans, inici)) return;
+    if (!comencar(state, 3, ajustos, inici)) return;
+    ajustos.fils = state.range(4) == 1 ? 1 : ajustosentorn.fils;
+    Escombrador e(ajustos);
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
     // One-thread turns of 200000 points and at least 25 sweeps: each turn
     // starts a solve's sweeps afresh, whose first two try both tie orders,
@@ -238,16 +246,15 @@ void BM_comparacio(benchmark::State& state) {
     typedef std::chrono::steady_clock Rellotge;
     std::vector<double> directes, rapides, vegades;
     double total_directa = 0.0, total_rapida = 0.0;
-    reiniciarrecomptes();
     for (auto _ : state) {
         std::memcpy(X, inici, sizeof inici);
         auto t0 = Rellotge::now();
         for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada(camps.forc, camps.resid));
         auto t1 = Rellotge::now();
         std::memcpy(X, inici, sizeof inici);
-        prepararescombrades(camps.forc);
+        prepararescombrades(e, camps.forc);
         auto t2 = Rellotge::now();
-        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(camps.forc, camps.resid));
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
         auto t3 = Rellotge::now();
         double a = std::chrono::duration<double>(t1 - t0).count();
         double b = std::chrono::duration<double>(t3 - t2).count();
@@ -258,15 +265,13 @@ void BM_comparacio(benchmark::State& state) {
         total_rapida += b;
         state.SetIterationTime(a + b);
     }
-    triarcami(abans);
     if (vegades.empty()) return;
     state.counters["directa"] = mediana(directes);
     state.counters["rapida"] = mediana(rapides);
     state.counters["vegades"] = mediana(vegades);
     state.counters["vegades_total"] = total_directa / total_rapida;
-    state.counters["fils"] = filsescombrada();
-    configurarescombrades(nullptr, nullptr);
-    comptadorsrecompte(state);
+    state.counters["fils"] = filsescombrada(e);
+    comptadorsrecompte(state, e);
 }
 BENCHMARK(BM_comparacio)
     ->ArgsProduct({{37}, {73}, {0, 1, 2}, {2, 1}, {1}})
@@ -288,17 +293,17 @@ void BM_previsio(benchmark::State& state) {
     std::memcpy(inici, geopot, sizeof inici);
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
-    reiniciarrecomptes();
+    Escombrador e(ajustosentorn);
     for (auto _ : state) {
         std::memcpy(geopot, inici, sizeof inici);
         comptador = 0;
         for (int k = 1; k <= passos; k++) {
-            pas(conf, camps, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
+            pas(conf, camps, e, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
             escombrades += comptador;
         }
     }
     std::fclose(nul);
-    if (rapida) comptadorsrecompte(state);
+    if (rapida) comptadorsrecompte(state, e);
     state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_previsio)->ArgsProduct({{1, 9}, {0, 1}})->ArgNames({"passos", "rapida"})->Unit(benchmark::kMillisecond);
@@ -311,10 +316,11 @@ BENCHMARK(BM_previsio)->ArgsProduct({{1, 9}, {0, 1}})->ArgNames({"passos", "rapi
 void BM_previsiogran(benchmark::State& state) {
     const int nfils = static_cast<int>(state.range(0));
     const bool rapida = nfils >= 0;
-    configurarescombrades(nfils > 0 ? std::to_string(nfils).c_str() : nullptr, nullptr);
+    Ajustos a = ajustosentorn;
+    if (nfils > 0) a.fils = nfils;
+    Escombrador e(a);
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
-    reiniciarrecomptes();
     for (auto _ : state) {
         if (!carregar(&analisigran())) {
             state.SkipWithError("the analysis does not read");
@@ -322,15 +328,14 @@ void BM_previsiogran(benchmark::State& state) {
         }
         comptador = 0;
         for (int k = 1; k <= 2; k++) {
-            pas(conf, camps, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
+            pas(conf, camps, e, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
             escombrades += comptador;
         }
     }
     std::fclose(nul);
-    if (rapida) comptadorsrecompte(state);
-    if (rapida) state.counters["fils"] = filsescombrada();
+    if (rapida) comptadorsrecompte(state, e);
+    if (rapida) state.counters["fils"] = filsescombrada(e);
     state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
-    configurarescombrades(nullptr, nullptr);
 }
 BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(benchmark::kMillisecond);
 
@@ -338,9 +343,7 @@ BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(be
 
 int main(int argc, char** argv) {
     fixarfpu();
-    // MORVASK_ISA chooses the path of the forecasts as in the program
-    // (BM_comparacio and BM_escombradarapida name their own).
-    if (!configurarescombrades(nullptr, std::getenv("MORVASK_ISA"))) std::fprintf(stderr, "MORVASK_ISA: not taken\n");
+    ajustosentorn = llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_ISA"), stderr);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

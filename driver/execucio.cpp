@@ -67,7 +67,7 @@ int errorsortida() { return error("no s'ha pogut escriure a la sortida estandard
 
 }  // namespace
 
-int executa() {
+int executa(Escombrador& escombrador) {
     instalarsenyals();
 
     // The three files, opened without blocking and refused unless each is a
@@ -143,7 +143,7 @@ int executa() {
         return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
     }
     ir.fase = 1;
-    ir.resum = textresum(conf, inici);
+    ir.resum = textresum(conf, inici, nomcami(camiescombrada(escombrador)), filsescombrada(escombrador));
     if (!escriureresum(ir.resum, 0, "", "encurs"))
         std::fprintf(stderr, "morvask: no s'ha pogut escriure el fitxer morvask.run: %s\n", motiu(errno).c_str());
     seccio(false);
@@ -159,7 +159,7 @@ int executa() {
     int32_t istep = 1;
     int32_t comptador = 0;
     do {
-        Pas p = pas(conf, *camps, comptador, istep, stdout, dades, registre);
+        Pas p = pas(conf, *camps, escombrador, comptador, istep, stdout, dades, registre);
         char escombrades[16];
         std::snprintf(escombrades, sizeof escombrades, " %d", comptador);
         seccio(true);

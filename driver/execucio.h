@@ -1,5 +1,7 @@
 // The run driver: one forecast run from the opening of the files to the
-// pause at the end. Returns the exit status.
+// pause at the end, its solves by the sweeper `e`. Returns the exit status.
 #pragma once
 
-int executa();
+#include "model/escombrada/rapida.h"
+
+int executa(Escombrador& e);

@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/precisio.h"
+#include "driver/ajustos.h"
 #include "driver/execucio.h"
 #include "driver/proces.h"
 #include "model/escombrada/rapida.h"
@@ -8,6 +10,6 @@
 int main() {
     obrirestandard();
     fixarfpu();
-    configurarescombrades(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_ISA"));
-    return executa();
+    Escombrador escombrador(llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_ISA"), stderr));
+    return executa(escombrador);
 }

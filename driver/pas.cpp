@@ -6,11 +6,11 @@
 #include "model/filtre.h"
 #include "model/forcament.h"
 
-Pas pas(const Configuracio& conf, Camps& c, int32_t& comptador, int32_t istep, FILE* informe, FILE* dades,
-        Escriptor escriure, Solucio resoldre) {
+Pas pas(const Configuracio& conf, Camps& c, Escombrador& e, int32_t& comptador, int32_t istep, FILE* informe,
+        FILE* dades, Escriptor escriure, Solucio resoldre) {
     if (calfiltrar(conf.bihemis, conf.filtrar, comptador)) filtre();
     forcament(conf, c);
-    if (!resoldre(c.forc, c.resid, comptador, informe)) return Pas::noconvergeix;
+    if (!resoldre(e, c.forc, c.resid, comptador, informe)) return Pas::noconvergeix;
     netejarconsola(informe);
     std::fprintf(informe, "Comptador=%d\nInterval=%d\n\n", comptador, istep);
     if (calfiltrar(conf.bihemis, conf.filtrar, comptador)) filtre2();

@@ -12,7 +12,7 @@
 #include "model/relaxacio.h"
 
 // A tendency solve: relaxacio, or relaxaciodirecta for comparisons.
-typedef bool (*Solucio)(GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
+typedef bool (*Solucio)(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
 
 // The writer of a step's record: escriureregistre, or the driver's own,
 // which also keeps count of the whole records for an interruption.
@@ -21,11 +21,11 @@ typedef bool (*Escriptor)(FILE* dades, const GridField& F, int nfiles, int ncols
 enum class Pas { fet, noconvergeix, noescrit };
 
 // Step number `istep`: the smoothing decision and filtre, the forcing, the
-// solve (its sweeps in comptador), the progress report on a cleared
+// solve by the sweeper `e` (its sweeps in comptador), the progress report on a cleared
 // `informe`, the second smoothing decision and filtre2, the frame of X,
 // the height update, and the step's record appended to `dades` by
 // `escriure`. A solve
 // that does not converge prints its lines to `informe` and ends the step
 // there (noconvergeix); a failed write gives noescrit.
-Pas pas(const Configuracio& conf, Camps& c, int32_t& comptador, int32_t istep, FILE* informe, FILE* dades,
-        Escriptor escriure, Solucio resoldre = relaxacio);
+Pas pas(const Configuracio& conf, Camps& c, Escombrador& e, int32_t& comptador, int32_t istep, FILE* informe,
+        FILE* dades, Escriptor escriure, Solucio resoldre = relaxacio);

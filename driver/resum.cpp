@@ -46,7 +46,7 @@ std::string llegirinici() {
     return "";
 }
 
-std::string textresum(const Configuracio& conf, const std::string& inici) {
+std::string textresum(const Configuracio& conf, const std::string& inici, const char* cami, int fils) {
     char text[1024];
     std::snprintf(text, sizeof text,
                   "# morvask: settings and outcome of this run\n"
@@ -57,6 +57,7 @@ std::string textresum(const Configuracio& conf, const std::string& inici) {
                   static_cast<double>(conf.hdr[5]), static_cast<double>(conf.hdr[6]));
     std::string s = text;
     if (!inici.empty()) s += "inici = " + inici + "\n";
+    s += std::string("cami = ") + cami + "\nfils = " + std::to_string(fils) + "\n";
     return s;
 }
 

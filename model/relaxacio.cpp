@@ -34,19 +34,19 @@ float escombrada(const GridField& forc, GridField& resid) {
 namespace {
 
 // The solve, with the fast sweep or the straightforward one.
-bool resoldre(GridField& forc, GridField& resid, int32_t& comptador, FILE* out, bool directa) {
+bool resoldre(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out, bool directa) {
     const double llindar = 0.001;
     comptador = 0;
     for (int i = 2; i <= files - 1; i++)
         for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
     contorn();
-    if (!directa) prepararescombrades(forc);
+    if (!directa) prepararescombrades(e, forc);
     for (;;) {
-        bool sobre = directa ? escombrada(forc, resid) > llindar : escombradarapida(forc, resid);
+        bool sobre = directa ? escombrada(forc, resid) > llindar : escombradarapida(e, forc, resid);
         comptador = comptador + 1;
-        if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades();
+        if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades(e);
         if (comptador > MAXESCOMBRADES) {
-            float residuacumulat = sumaresidus(resid);
+            float residuacumulat = sumaresidus(e, resid);
             fprintf(out, "El proces no convergeix\n\n");
             fprintf(out, "files=%d, columnes=%d\n", files, cols);
             fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(residuacumulat));
@@ -58,14 +58,14 @@ bool resoldre(GridField& forc, GridField& resid, int32_t& comptador, FILE* out, 
 
 }  // namespace
 
-bool relaxacio(GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
+bool relaxacio(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
 #if defined(MORVASK_ESCOMBRADA_DIRECTA)
-    return resoldre(forc, resid, comptador, out, true);
+    return resoldre(e, forc, resid, comptador, out, true);
 #else
-    return resoldre(forc, resid, comptador, out, false);
+    return resoldre(e, forc, resid, comptador, out, false);
 #endif
 }
 
-bool relaxaciodirecta(GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
-    return resoldre(forc, resid, comptador, out, true);
+bool relaxaciodirecta(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
+    return resoldre(e, forc, resid, comptador, out, true);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/graella.h"
+#include "model/escombrada/rapida.h"
 
 const int MAXESCOMBRADES = 20000;
 
@@ -19,11 +20,12 @@ void contorn();
 float escombrada(const GridField& forc, GridField& resid);
 
 // The whole solve: keeps the forcing that X holds in forc, fills the frame
-// of X and sweeps until converged, counting the sweeps in comptador. After
-// the sweep that passes the cap it prints the three failure lines to `out`
-// and returns false.
-bool relaxacio(GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
+// of X and sweeps until converged, counting the sweeps in comptador, by the
+// sweeper `e`. After the sweep that passes the cap it prints the three
+// failure lines to `out` and returns false.
+bool relaxacio(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
 
-// The same solve with the straightforward sweep in every step: the
-// reference that the tests and benchmarks compare the program's solve with.
-bool relaxaciodirecta(GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
+// The same solve with the straightforward sweep in every step (`e` unused):
+// the reference that the tests and benchmarks compare the program's solve
+// with.
+bool relaxaciodirecta(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out);

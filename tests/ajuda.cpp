@@ -51,11 +51,16 @@ void reiniciar(int nfiles, int ncols) {
     pi = 3.14159f;
 }
 
-std::string sortidasolucio(Solucio solucio, bool* convergeix) {
+Escombrador& escombradorprova() {
+    static Escombrador e;
+    return e;
+}
+
+std::string sortidasolucio(Solucio solucio, bool* convergeix, Escombrador& e) {
     char* text = nullptr;
     size_t mida = 0;
     FILE* out = open_memstream(&text, &mida);
-    *convergeix = solucio(camps.forc, camps.resid, comptador, out);
+    *convergeix = solucio(e, camps.forc, camps.resid, comptador, out);
     std::fclose(out);
     std::string s(text, mida);
     std::free(text);

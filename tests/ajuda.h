@@ -22,8 +22,11 @@ std::string directoritemporal();
 std::string llegirfitxer(const std::string& cami);
 void escriurefitxer(const std::string& cami, const std::string& contingut);
 
+// A sweeper with the default settings, for the tests that need no other.
+Escombrador& escombradorprova();
+
 // What a solve of the working fields prints, and whether it converged.
-std::string sortidasolucio(Solucio solucio, bool* convergeix);
+std::string sortidasolucio(Solucio solucio, bool* convergeix, Escombrador& e = escombradorprova());
 
 // Starts a run on the example analysis as the program does: the constants,
 // the header in conf.hdr, cols and files, the grid spacing in d, and the

@@ -58,12 +58,12 @@ void preparar(const Cas& c, std::mt19937& rng) {
 }
 
 // Compares `escombrades` sweeps of both kinds from the same state.
-void comparar(const Cas& c, int escombrades) {
+void comparar(Escombrador& e, const Cas& c, int escombrades) {
     std::mt19937 rng(12345);
     preparar(c, rng);
     std::memcpy(X0, X, sizeof X0);
     std::memcpy(forc0, camps.forc, sizeof forc0);
-    Recompte abans = recomptes();
+    Recompte abans = recomptes(e);
     // The straightforward sweeps, kept sweep by sweep.
     static GridField Xs[8], rs[8];
     float sumes[8];
@@ -74,10 +74,10 @@ void comparar(const Cas& c, int escombrades) {
     }
     std::memcpy(X, X0, sizeof X);
     std::memset(camps.resid, 0, sizeof camps.resid);
-    prepararescombrades(camps.forc);
+    prepararescombrades(e, camps.forc);
     for (int k = 0; k < escombrades; k++) {
-        bool sobre = escombradarapida(camps.forc, camps.resid);
-        tancarescombrades();
+        bool sobre = escombradarapida(e, camps.forc, camps.resid);
+        tancarescombrades(e);
         SCOPED_TRACE(std::string(c.nom) + ", sweep " + std::to_string(k + 1));
         if (std::memcmp(X, Xs[k], sizeof X) != 0) {
             for (int i = 0; i < MIDA; i++)
@@ -101,11 +101,11 @@ void comparar(const Cas& c, int escombrades) {
     std::printf(
         "    %-12s %3d x %-3d %-8s: %lld points, %lld residuals and %lld values in extended "
         "precision, %lld float sums\n",
-        c.nom, c.files, c.cols, noms[static_cast<int>(camiescombrada())],
-        static_cast<long long>(recomptes().punts - abans.punts),
-        static_cast<long long>(recomptes().residus - abans.residus),
-        static_cast<long long>(recomptes().valors - abans.valors),
-        static_cast<long long>(recomptes().sumes - abans.sumes));
+        c.nom, c.files, c.cols, noms[static_cast<int>(e.ajustos.cami)],
+        static_cast<long long>(recomptes(e).punts - abans.punts),
+        static_cast<long long>(recomptes(e).residus - abans.residus),
+        static_cast<long long>(recomptes(e).valors - abans.valors),
+        static_cast<long long>(recomptes(e).sumes - abans.sumes));
 }
 
 void interior(const std::function<void(int, int)>& f) {
@@ -309,37 +309,42 @@ std::vector<Cas> casos() {
 
 }  // namespace
 
-// Runs `prova` once on every path that this build and processor have.
-void cadacami(const std::function<void()>& prova) {
-    Cami abans = camiescombrada();
+// Runs `prova` once on every path that this build and processor have,
+// with the settings of a sweeper of that path.
+void cadacami(const std::function<void(const Ajustos&)>& prova) {
     for (Cami c : {Cami::portable, Cami::avx2, Cami::avx512, Cami::doble}) {
-        if (!triarcami(c)) continue;
-        SCOPED_TRACE("path " + std::to_string(static_cast<int>(c)));
-        prova();
+        if (!camipossible(c)) continue;
+        SCOPED_TRACE(std::string("path ") + nomcami(c));
+        Ajustos a;
+        a.cami = c;
+        prova(a);
     }
-    triarcami(abans);
 }
 
 TEST(Escombrada, RapidaIgualQueDirecta) {
-    cadacami([] {
+    cadacami([](const Ajustos& a) {
+        Escombrador e(a);
         for (const Cas& c : casos()) {
-            comparar(c, c.files * c.cols > 30000 ? 3 : 6);
+            comparar(e, c, c.files * c.cols > 30000 ? 3 : 6);
             if (testing::Test::HasFatalFailure()) return;
         }
     });
 }
 
-// Runs `prova(n)` with the sweeps split among n = 1, 2, 3, 7 and 64
-// threads (64: one row a thread on most grids here) and with the default
-// count (n = 0).
-void cadanombredefils(const std::function<void(int)>& prova, std::vector<int> nombres = {1, 2, 3, 7, 64, 0}) {
+// Runs `prova(a, n)` with the settings `a` and the sweeps split among
+// n = 1, 2, 3, 7 and 64 threads (64: one row a thread on most grids here)
+// in every sweep, with the default count (n = 0), and with a count that
+// changes from sweep to sweep up to seven (n = -1).
+void cadanombredefils(const Ajustos& a, const std::function<void(const Ajustos&, int)>& prova,
+                      std::vector<int> nombres = {1, 2, 3, 7, 64, 0, -1}) {
     for (int n : nombres) {
         SCOPED_TRACE("threads " + std::to_string(n));
-        ASSERT_TRUE(configurarescombrades(n ? std::to_string(n).c_str() : "", nullptr));
-        prova(n);
+        Ajustos b = a;
+        b.fils = n < 0 ? 7 : n;
+        b.bandes = n < 0 ? Bandes::alternant : n > 0 ? Bandes::maxim : Bandes::segonsmesura;
+        prova(b, n);
         if (testing::Test::HasFatalFailure()) break;
     }
-    configurarescombrades(nullptr, nullptr);
 }
 
 TEST(Escombrada, FilsIgualsQueUnFil) {
@@ -354,13 +359,15 @@ TEST(Escombrada, FilsIgualsQueUnFil) {
     triats.push_back({"exactes", 40, 61, 1.2345679f, midpuntsexactes});
     triats.push_back({"aleatori", 91, 91, 44480.0f, tots[3].omplir});
     triats.push_back({"aleatori", 92, 92, 44480.0f, tots[3].omplir});
-    cadacami([&] {
-        cadanombredefils([&](int n) {
+    cadacami([&](const Ajustos& a) {
+        cadanombredefils(a, [&](const Ajustos& b, int n) {
+            Escombrador e(b);
             for (const Cas& c : triats) {
-                comparar(c, 3);
+                comparar(e, c, n < 0 ? 8 : 3);
                 if (testing::Test::HasFatalFailure()) return;
-                if (camiescombrada() != Cami::portable && camiescombrada() != Cami::doble && n > 0) {
-                    EXPECT_EQ(filsescombrada(), std::min(n, c.files - 2)) << c.nom;
+                if (e.ajustos.cami != Cami::portable && e.ajustos.cami != Cami::doble && n > 0) {
+                    EXPECT_EQ(filsescombrada(e), std::min(n, c.files - 2)) << c.nom;
+                    EXPECT_EQ(bandesescombrada(e), std::min(n, c.files - 2)) << c.nom;
                 }
             }
         });
@@ -371,8 +378,9 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
     // The midpoint fields must actually reach the fallback, or they test
     // nothing: the first on rows whose sums are inexact, the second on rows
     // whose sums are exact.
-    cadacami([] {
-        if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
+    cadacami([](const Ajustos& a) {
+        Escombrador e(a);
+        if (e.ajustos.cami == Cami::portable) return;  // the straightforward sweep itself
         // (The plain double sweep counts every row whose sums are exact.)
         struct {
             Cas cas;
@@ -383,11 +391,11 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
             SCOPED_TRACE(c.cas.nom);
             std::mt19937 rng(12345);
             preparar(c.cas, rng);
-            prepararescombrades(camps.forc);
-            Recompte abans = recomptes();
-            escombradarapida(camps.forc, camps.resid);
-            EXPECT_EQ(recomptes().exactes - abans.exactes, c.exactes ? files - 2 : 0);
-            EXPECT_GT(recomptes().residus - abans.residus, 100);
+            prepararescombrades(e, camps.forc);
+            Recompte abans = recomptes(e);
+            escombradarapida(e, camps.forc, camps.resid);
+            EXPECT_EQ(recomptes(e).exactes - abans.exactes, c.exactes ? files - 2 : 0);
+            EXPECT_GT(recomptes(e).residus - abans.residus, 100);
         }
     });
 }
@@ -396,21 +404,22 @@ TEST(Escombrada, ElsCampsRealsRarementPrenenLAvaluacioEstesa) {
     // A fast path that sent every residual the long way would still match
     // the straightforward sweep: on the example well into its solve, and
     // on a smooth field, its margins must settle nearly every point.
-    cadacami([] {
-        if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
+    cadacami([](const Ajustos& a) {
+        Escombrador e(a);
+        if (e.ajustos.cami == Cami::portable) return;  // the straightforward sweep itself
         for (const Cas& c : casos()) {
             if (std::string(c.nom) != "exemple" && std::string(c.nom) != "suau") continue;
             SCOPED_TRACE(c.nom);
             std::mt19937 rng(12345);
             preparar(c, rng);
-            prepararescombrades(camps.forc);
-            Recompte abans = recomptes();
-            for (int k = 0; k < 3; k++) escombradarapida(camps.forc, camps.resid);
-            tancarescombrades();
-            const int64_t punts = recomptes().punts - abans.punts;
+            prepararescombrades(e, camps.forc);
+            Recompte abans = recomptes(e);
+            for (int k = 0; k < 3; k++) escombradarapida(e, camps.forc, camps.resid);
+            tancarescombrades(e);
+            const int64_t punts = recomptes(e).punts - abans.punts;
             EXPECT_EQ(punts, 3 * static_cast<int64_t>(files - 2) * (cols - 2));
-            EXPECT_LE(recomptes().residus - abans.residus, punts / 100);
-            EXPECT_EQ(recomptes().valors - abans.valors, 0);
+            EXPECT_LE(recomptes(e).residus - abans.residus, punts / 100);
+            EXPECT_EQ(recomptes(e).valors - abans.valors, 0);
         }
     });
 }
@@ -429,16 +438,16 @@ TEST(Escombrada, ElsDosOrdresDelsEmpatsIgualsQueDirecta) {
             (nom == "suau" && c.files == 37))
             triats.push_back(c);
     }
-    cadacami([&] {
-        for (Empats e : {Empats::fites, Empats::bessons}) {
-            SCOPED_TRACE(e == Empats::fites ? "bounds first" : "exact double residual first");
-            triarempats(e);
+    cadacami([&](const Ajustos& a) {
+        for (Empats ordre : {Empats::fites, Empats::bessons}) {
+            SCOPED_TRACE(ordre == Empats::fites ? "bounds first" : "exact double residual first");
+            Ajustos b = a;
+            b.empats = ordre;
+            Escombrador e(b);
             for (const Cas& c : triats) {
-                comparar(c, 6);
-                if (testing::Test::HasFatalFailure()) break;
+                comparar(e, c, 6);
+                if (testing::Test::HasFatalFailure()) return;
             }
-            triarempats(Empats::segonsrecomptes);
-            if (testing::Test::HasFatalFailure()) return;
         }
     });
 }
@@ -450,7 +459,7 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
     // the extended evaluation exactly for those (rr inexact) and decides
     // the genuine ties itself. (Its residuals against the straightforward
     // sweep's: RapidaIgualQueDirecta.)
-    cadacami([] {
+    cadacami([](const Ajustos& a) {
         std::mt19937 rng(12345);
         preparar({"empats", 40, 61, 1.0f, empats}, rng);
         int errades = 0, empatsgenuins = 0, inexactes = 0;
@@ -471,33 +480,34 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
         });
         EXPECT_GT(empatsgenuins, 50);
         EXPECT_GT(errades, 20) << "the wrong rule should fail on about half the midpoints beside a tie";
-        if (camiescombrada() == Cami::portable) return;  // the straightforward sweep itself
-        // Both orders of the exact rows' tests (triarempats), from the same
+        if (a.cami == Cami::portable) return;  // the straightforward sweep itself
+        // Both orders of the exact rows' tests (Empats), from the same
         // state.
         std::memcpy(X0, X, sizeof X0);
-        for (Empats e : {Empats::fites, Empats::bessons}) {
-            SCOPED_TRACE(e == Empats::fites ? "bounds first" : "exact double residual first");
+        for (Empats ordre : {Empats::fites, Empats::bessons}) {
+            SCOPED_TRACE(ordre == Empats::fites ? "bounds first" : "exact double residual first");
             std::memcpy(X, X0, sizeof X);
-            triarempats(e);
-            prepararescombrades(camps.forc);
-            Recompte abans = recomptes();
-            escombradarapida(camps.forc, camps.resid);
-            triarempats(Empats::segonsrecomptes);
-            EXPECT_EQ(recomptes().exactes - abans.exactes, files - 2);
+            Ajustos b = a;
+            b.empats = ordre;
+            Escombrador e(b);
+            prepararescombrades(e, camps.forc);
+            Recompte abans = recomptes(e);
+            escombradarapida(e, camps.forc, camps.resid);
+            EXPECT_EQ(recomptes(e).exactes - abans.exactes, files - 2);
             // The plain double sweep does not take the rule: every
             // midpoint, genuine ties included, goes the long way there.
-            if (camiescombrada() == Cami::doble) {
-                EXPECT_GE(recomptes().residus - abans.residus, inexactes + empatsgenuins);
-                EXPECT_EQ(recomptes().empats - abans.empats, 0);
+            if (e.ajustos.cami == Cami::doble) {
+                EXPECT_GE(recomptes(e).residus - abans.residus, inexactes + empatsgenuins);
+                EXPECT_EQ(recomptes(e).empats - abans.empats, 0);
             } else {
-                EXPECT_EQ(recomptes().residus - abans.residus, inexactes);
+                EXPECT_EQ(recomptes(e).residus - abans.residus, inexactes);
                 // With the bounds first every genuine tie is doubtful and
                 // the exact double residual decides it; the other order
                 // meets only those beside an inexact lane.
-                if (e == Empats::fites) {
-                    EXPECT_EQ(recomptes().empats - abans.empats, empatsgenuins);
+                if (ordre == Empats::fites) {
+                    EXPECT_EQ(recomptes(e).empats - abans.empats, empatsgenuins);
                 } else {
-                    EXPECT_LE(recomptes().empats - abans.empats, empatsgenuins);
+                    EXPECT_LE(recomptes(e).empats - abans.empats, empatsgenuins);
                 }
             }
         }
@@ -510,16 +520,17 @@ TEST(Escombrada, DecisioDePropDelLlindar) {
     // float sum in its order is formed for the floats next to 0.001, which
     // lie within the margin of the double sum, and not for one 1% away.
     const float f001 = 0.001f;
-    cadacami([&] {
+    cadacami([&](const Ajustos& a) {
+        Escombrador e(a);
         for (float v : {f001, std::nextafter(f001, 0.0f), std::nextafter(f001, 1.0f), 0.00099f}) {
             reiniciar(3, 20);
             d = 1.0f;
             camps.forc[2][10] = v;
-            prepararescombrades(camps.forc);
-            Recompte abans = recomptes();
-            EXPECT_EQ(escombradarapida(camps.forc, camps.resid), v > 0.001) << v;
-            if (camiescombrada() != Cami::portable && camiescombrada() != Cami::doble) {
-                EXPECT_EQ(recomptes().sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
+            prepararescombrades(e, camps.forc);
+            Recompte abans = recomptes(e);
+            EXPECT_EQ(escombradarapida(e, camps.forc, camps.resid), v > 0.001) << v;
+            if (e.ajustos.cami != Cami::portable && e.ajustos.cami != Cami::doble) {
+                EXPECT_EQ(recomptes(e).sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
             }
         }
     });
@@ -561,17 +572,19 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         int cref = comptador;
         std::memcpy(Xref, X, sizeof Xref);
         std::memcpy(X, X0, sizeof X);
-        cadacami([&] {
+        cadacami([&](const Ajustos& a) {
             cadanombredefils(
-                [&](int) {
+                a,
+                [&](const Ajustos& b, int) {
+                    Escombrador e(b);
                     std::memcpy(X, X0, sizeof X);
-                    std::string trap = sortidasolucio(relaxacio, &okrap);
+                    std::string trap = sortidasolucio(relaxacio, &okrap, e);
                     EXPECT_EQ(okrap, okref);
                     EXPECT_EQ(comptador, cref);
                     EXPECT_EQ(trap, tref);
                     EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
                 },
-                s.files * s.cols < 1000 ? std::vector<int>{3} : std::vector<int>{1, 2, 3, 64, 0});
+                s.files * s.cols < 1000 ? std::vector<int>{3} : std::vector<int>{1, 2, 3, 64, 0, -1});
         });
     }
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ajuda.h"
+#include "driver/ajustos.h"
 
 namespace {
 
@@ -196,11 +197,17 @@ TEST(Execucio, LaRunEsDescriuAMateixa) {
     for (size_t p = 0; (p = e.sortida.find("Comptador=", p)) != std::string::npos; p += 10)
         escombrades.push_back(e.sortida.substr(p + 10, e.sortida.find('\n', p) - p - 10));
     ASSERT_EQ(escombrades.size(), 3u);
+    // The path that a sweeper of the program's settings takes on this grid
+    // (14 columns: AVX2 rather than AVX-512), and one thread for it.
+    files = 12;
+    cols = 14;
+    Escombrador esc(llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_ISA"), stderr));
     EXPECT_EQ(llegirfitxer(dir + "/morvask.run"),
               "# morvask: settings and outcome of this run\n"
               "dtmin = 30\nnintervals = 4\nnf = 2\nbihemis = 1\nfiltrar = 1\ncanvisigne = 1\nequador = 1\n"
               "cols = 14\nlon1 = -30\ndlon = 2.5\nfiles = 12\nlat1 = -10\ndlat = 2.5\n"
-              "inici = 2020-06-13T12:00Z\nregistres = 4\nescombrades = " +
+              "inici = 2020-06-13T12:00Z\ncami = " +
+                  std::string(nomcami(camiescombrada(esc))) + "\nfils = 1\nregistres = 4\nescombrades = " +
                   escombrades[0] + " " + escombrades[1] + " " + escombrades[2] + "\nfinal = complet\n");
 
     std::ostringstream s;

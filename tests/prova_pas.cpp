@@ -27,7 +27,7 @@ Resultat unpas(int32_t istep) {
     std::string cami = directoritemporal() + "/morvask.dat";
     FILE* dades = std::fopen(cami.c_str(), "wb");
     Resultat r;
-    r.pas = pas(conf, camps, comptador, istep, informe, dades, escriureregistre);
+    r.pas = pas(conf, camps, escombradorprova(), comptador, istep, informe, dades, escriureregistre);
     std::fclose(dades);
     std::fclose(informe);
     r.informe.assign(text, mida);

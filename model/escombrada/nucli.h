@@ -610,11 +610,11 @@ __attribute__((always_inline)) inline void fites(Fil& t, double d2, bool empat, 
         mn = mn < c ? mn : c;
         // (d2 |forc| cannot overflow: it stays below 1e116.)
         Doubles P;
-        V::dobles((Floats)vuit(taulescomunes.maxforc + i), P);
+        V::dobles((Floats)vuit(t.taules->maxforc + i), P);
         P = d2 * P;
         fita<V>(mx, mn, P, t.interiors, i, empat);
-        if (bessons) limitunitats<V>(mn, vuit(taulescomunes.minforc + i), kd2, t.interiors, i);
-        const Enters marc = vuit(taulescomunes.maxmarc + i), minmarc8 = vuit(taulescomunes.minmarc + i);
+        if (bessons) limitunitats<V>(mn, vuit(t.taules->minforc + i), kd2, t.interiors, i);
+        const Enters marc = vuit(t.taules->maxmarc + i), minmarc8 = vuit(t.taules->minmarc + i);
         mx = mx > marc ? mx : marc;
         fita<V>(mx, mn < minmarc8 ? mn : minmarc8, P, t.vores, i, empat);
         const Signes fitat = (mx < 0x7cf0bdc2u) & V::signes(P < 1e37);  // 1e37f

@@ -1,86 +1,21 @@
 #include "model/escombrada/rapida.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "base/bits.h"
 #include "base/precisio.h"
 
+#include "model/escombrada/colla.h"
 #include "model/escombrada/doble.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
+#include "model/escombrada/triabandes.h"
 #include "model/estat.h"
 #include "model/relaxacio.h"
 #include "model/residu.h"
-
-// The sweep's own working state (see taules.h), for the whole run.
-Taules taulescomunes;
-
-namespace {
-
-// The working state of each thread (the shared one: taulescomunes).
-Fil fils[MAXFILS];
-Taules& taules = taulescomunes;
-
-// The thread count that MORVASK_THREADS asked for, 0 for the default.
-int filsdemanats = 0;
-
-int nbandes = 1;  // of the current solve
-
-// The choice of Fil::bessons (see triarempats): per band, the fallback
-// blocks (Recompte::blocs) of its sweeps with the bounds first [0] and
-// with the exact double residual first [1], in sixteenths, -1 before the
-// first of the solve. The order with fewer wins; its count is a moving
-// average (each sweep a quarter of it: a band's count varies from sweep
-// to sweep by several blocks, and from the latest sweep alone the order
-// changed about every other sweep on the example grid). Now and then a
-// sweep takes the other order (a probe, its count that sweep's alone), so
-// that the choice follows the solve (late in a solve more residuals land
-// on midpoints): every PROVA sweeps, or less often, up to every PROVAMAX,
-// while the other order keeps more than twice the fallbacks (on the
-// 0.4-degree grid each probe cost about two sweeps).
-Empats ordreempats = Empats::segonsrecomptes;
-struct Triatge {
-    int64_t blocs[2];
-    int64_t escombrades, seguent, interval;
-    bool prova;  // the latest sweep was a probe
-};
-Triatge triatges[MAXFILS];
-const int64_t PROVA = 64;
-const int64_t PROVAMAX = 1024;
-
-bool bessonsprimer(Triatge& t) {
-    t.prova = false;
-    if (ordreempats != Empats::segonsrecomptes) return ordreempats == Empats::bessons;
-    const int64_t k = t.escombrades++;
-    if (t.blocs[1] < 0) return true;
-    if (t.blocs[0] < 0) return false;
-    const bool millor = t.blocs[1] <= t.blocs[0];
-    if (k < t.seguent) return millor;
-    const int64_t triat = t.blocs[millor], altre = t.blocs[!millor];
-    t.interval = altre > 2 * triat ? std::min(2 * t.interval, PROVAMAX) : PROVA;
-    t.seguent = k + t.interval;
-    t.prova = true;
-    return !millor;
-}
-
-}  // namespace
-
-void triarempats(Empats e) { ordreempats = e; }
-
-Recompte recomptes() { return taules.recompte; }
-void reiniciarrecomptes() { taules.recompte = Recompte{}; }
 
 // The residual at (i, j) in extended precision, from the values before the
 // sweep in the ring (exact doubles of floats, so exact as floats again).
@@ -105,18 +40,63 @@ void avancarnofinits(Fil& t, float* v, const float* x, const float* r, int quins
 
 namespace {
 
-Cami millorcami() {
-#if defined(MORVASK_VECTORS)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
-        return Cami::avx512;
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Cami::avx2;
-#endif
-    return DOBLE_DISPONIBLE ? Cami::doble : Cami::portable;
+// The choice of Fil::bessons (see Empats): per band, the fallback
+// blocks (Recompte::blocs) of its sweeps with the bounds first [0] and
+// with the exact double residual first [1], in sixteenths, -1 before the
+// first of the solve. The order with fewer wins; its count is a moving
+// average (each sweep a quarter of it: a band's count varies from sweep
+// to sweep by several blocks, and from the latest sweep alone the order
+// changed about every other sweep on the example grid). Now and then a
+// sweep takes the other order (a probe, its count that sweep's alone), so
+// that the choice follows the solve (late in a solve more residuals land
+// on midpoints): every PROVA sweeps, or less often, up to every PROVAMAX,
+// while the other order keeps more than twice the fallbacks (on the
+// 0.4-degree grid each probe cost about two sweeps).
+struct Triatge {
+    int64_t blocs[2];
+    int64_t escombrades, seguent, interval;
+    bool prova;  // the latest sweep was a probe
+};
+const int64_t PROVA = 64;
+const int64_t PROVAMAX = 1024;
+
+bool bessonsprimer(Empats ordre, Triatge& t) {
+    t.prova = false;
+    if (ordre != Empats::segonsrecomptes) return ordre == Empats::bessons;
+    const int64_t k = t.escombrades++;
+    if (t.blocs[1] < 0) return true;
+    if (t.blocs[0] < 0) return false;
+    const bool millor = t.blocs[1] <= t.blocs[0];
+    if (k < t.seguent) return millor;
+    const int64_t triat = t.blocs[millor], altre = t.blocs[!millor];
+    t.interval = altre > 2 * triat ? std::min(2 * t.interval, PROVAMAX) : PROVA;
+    t.seguent = k + t.interval;
+    t.prova = true;
+    return !millor;
 }
 
-// The path a run takes unless MORVASK_ISA chooses another: the widest that
-// the processor has (the tests run every one it has).
-Cami triat = millorcami();
+}  // namespace
+
+// The sweeper's working state: the tables that the kernels read, each
+// band's own state (whichever thread runs it), the threads, and the choice
+// of the band count.
+struct Feines {
+    Taules taules;
+    Fil fils[MAXFILS];
+    Triatge triatges[MAXFILS];
+    Triabandes tria;
+    std::unique_ptr<Colla> colla;
+    int fillscolla = 1;                                // the bands that the pool can take (its threads and this one)
+    int nbandes = 1;                                   // of the latest sweep
+    int maxim = 0;                                     // the most bands for the current grid (0: not worked out yet)
+    int filsmaxim = 0, filesmaxim = 0, colsmaxim = 0;  // the grid it was worked out for
+    // The round's work.
+    Cami cami = Cami::portable;
+    const GridField* forc = nullptr;
+    GridField* resid = nullptr;
+};
+
+namespace {
 
 // The path for the current grid: the vector kernels take rows of at
 // least one vector (8 doubles for AVX2, 16 floats for AVX-512); narrower
@@ -125,7 +105,7 @@ Cami triat = millorcami();
 // double arithmetic with its certificate is no faster than the extended
 // evaluation itself) and the plain double sweep where the extended type is
 // the software one (whose every operation is integer code).
-Cami cami() {
+Cami cami(Cami triat) {
     if (triat == Cami::doble) return Cami::doble;
     if (triat == Cami::avx512 && cols - 2 >= 16) return Cami::avx512;
     if (triat != Cami::portable && cols - 2 >= 8) return Cami::avx2;
@@ -158,233 +138,157 @@ uint32_t minbits(const float* p, int j0, int j1) {
     return m;
 }
 
-// A hint to the processor inside a spin wait (none where it has no such
-// instruction).
-inline void pausa() {
-#if defined(__i386__) || defined(__x86_64__)
-    _mm_pause();
-#elif defined(__aarch64__)
-    __asm__ __volatile__("yield");
-#endif
-}
-
 uint32_t mesgran(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t mespetit(uint32_t a, uint32_t b) { return a < b ? a : b; }
-
-// The threads of the sweeps: started once, at the first solve that uses
-// them, and kept for the run. Each sweep is one round: the solving thread
-// publishes the round, takes band 0 itself and waits until every other
-// band's thread has arrived; the threads then wait for the next round.
-// Waiting spins briefly and then blocks, so that a busy machine, or one
-// with fewer cores than threads, does not stall. Threads beyond the
-// current solve's bands stay parked until a solve needs them. The pool is
-// never freed: its threads are joined at exit (aturarcolla).
-struct Colla {
-    std::vector<std::thread> fils;  // the threads of bands 1 onwards
-    std::mutex m;
-    std::condition_variable cvfils, cvprincipal, cvaparcats;
-    std::atomic<uint32_t> ronda{0};
-    std::atomic<uint32_t> solucio{0};  // counts the changes of `bandes`
-    std::atomic<int> arribats{0};
-    std::atomic<bool> acabar{false};
-    // The solve's bands and the round before its first (under m).
-    int bandes = 1;
-    uint32_t rondainici = 0;
-    // The round's work, published with ronda.
-    Cami cami = Cami::portable;
-    const GridField* forc = nullptr;
-    GridField* resid = nullptr;
-};
-Colla* colla = nullptr;
-
-// A wait spins for about a round of the largest grid, then yields for a
-// while (so that a thread of the round that the machine has descheduled
-// can run), then blocks.
-const int GIRS = 256;
-const int CESSIONS = 64;
-
-template <class Condicio>
-void esperar(Colla& c, std::condition_variable& cv, Condicio fet) {
-    for (int k = 0; k < GIRS; k++) {
-        if (fet()) return;
-        pausa();
-    }
-    for (int k = 0; k < CESSIONS; k++) {
-        if (fet()) return;
-        std::this_thread::yield();
-    }
-    std::unique_lock<std::mutex> l(c.m);
-    cv.wait(l, fet);
-}
-
-// Band k of the sweep of parity `par`, then the copies of its edge rows
-// for the next sweep.
-void ferbanda(Cami c, Fil& f, int k, const GridField& forc, GridField& resid) {
-    (void)c;
-    (void)forc;
-    (void)resid;
-#if defined(MORVASK_VECTORS)
-    f.suma = c == Cami::avx512 ? escombradaavx512(f, forc, resid) : escombradaavx2(f, forc, resid);
-#endif
-    // (One band reads the frame rows themselves and needs no copies.)
-    if (nbandes == 1) return;
-    Taules& t = taules;
-    const int seguent = t.paritat ^ 1;
-    std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
-    std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
-}
-
-void treballar(Colla* c, int k) {
-    fixarfpu();
-    for (;;) {
-        uint32_t feta, solucio;
-        int bandes;
-        {
-            std::unique_lock<std::mutex> l(c->m);
-            c->cvaparcats.wait(l, [&] { return k < c->bandes || c->acabar.load(std::memory_order_relaxed); });
-            if (c->acabar.load(std::memory_order_relaxed)) return;
-            feta = c->rondainici;
-            solucio = c->solucio.load(std::memory_order_relaxed);
-            bandes = c->bandes;
-        }
-        for (;;) {
-            esperar(*c, c->cvfils, [&] {
-                return c->ronda.load(std::memory_order_acquire) != feta ||
-                       c->solucio.load(std::memory_order_acquire) != solucio ||
-                       c->acabar.load(std::memory_order_acquire);
-            });
-            if (c->acabar.load(std::memory_order_acquire)) return;
-            if (c->solucio.load(std::memory_order_acquire) != solucio) break;
-            feta = c->ronda.load(std::memory_order_acquire);
-            ferbanda(c->cami, fils[k], k, *c->forc, *c->resid);
-            if (c->arribats.fetch_add(1, std::memory_order_acq_rel) + 1 == bandes - 1) {
-                std::lock_guard<std::mutex> l(c->m);
-                c->cvprincipal.notify_one();
-            }
-        }
-    }
-}
-
-void aturarcolla() {
-    Colla* c = colla;
-    {
-        std::lock_guard<std::mutex> l(c->m);
-        c->acabar.store(true, std::memory_order_release);
-    }
-    c->cvfils.notify_all();
-    c->cvaparcats.notify_all();
-    for (std::thread& f : c->fils) f.join();
-}
-
-// A pool of at least n threads in all (the solving one included), of
-// which the first n take the bands of the solve that starts; between
-// rounds only.
-void activarcolla(int n) {
-    if (!colla) {
-        if (n <= 1) return;
-        colla = new Colla();
-        std::atexit(aturarcolla);
-    }
-    Colla& c = *colla;
-    for (int k = static_cast<int>(c.fils.size()) + 1; k < n; k++) c.fils.emplace_back(treballar, colla, k);
-    {
-        std::lock_guard<std::mutex> l(c.m);
-        if (c.bandes == n) return;
-        c.bandes = n;
-        c.rondainici = c.ronda.load(std::memory_order_relaxed);
-        c.solucio.fetch_add(1, std::memory_order_acq_rel);
-    }
-    c.cvfils.notify_all();
-    c.cvaparcats.notify_all();
-}
-
-// The sweep of every band, band 0 in this thread.
-void escombrarbandes(Cami c, const GridField& forc, GridField& resid, int bandes) {
-    if (bandes == 1) return ferbanda(c, fils[0], 0, forc, resid);
-    Colla& p = *colla;
-    p.cami = c;
-    p.forc = &forc;
-    p.resid = &resid;
-    p.arribats.store(0, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> l(p.m);
-        p.ronda.fetch_add(1, std::memory_order_acq_rel);
-    }
-    p.cvfils.notify_all();
-    ferbanda(c, fils[0], 0, forc, resid);
-    esperar(p, p.cvprincipal, [&] { return p.arribats.load(std::memory_order_acquire) == bandes - 1; });
-}
 
 // Below this many interior points the threads cost more than they give
 // (a round costs 0.4 to 2 us: on 69 x 69 interior points four threads
 // gained a tenth, two lost as much); above it, one thread per
 // PUNTS_PER_FIL points, at most FILSDEFECTE and as many as there are
-// cores. Measured on 0.4-degree forecasts (README): 97 x 97 points ran
-// best on four to six threads, 197 x 197 on eight, and fourteen were
-// slower than four on every size (a busy machine shares its cores).
+// cores. Measured on 0.4-degree forecasts: 97 x 97 points ran best on four
+// to six threads, 197 x 197 on eight.
 const int PUNTS_MINIMS = 8000;
 const int PUNTS_PER_FIL = 2000;
 const int FILSDEFECTE = 8;
 
-// The number of bands for the current grid.
-int bandesper() {
+// The most bands for the current grid.
+int bandesper(int fils) {
     const int interiors = files - 2;
-    int n = filsdemanats;
+    int n = fils;
     if (n == 0) {
         const int punts = (files - 2) * (cols - 2);
-        const int nuclis = static_cast<int>(std::thread::hardware_concurrency());
         n = punts < PUNTS_MINIMS ? 1 : punts / PUNTS_PER_FIL;
-        n = n < FILSDEFECTE ? n : FILSDEFECTE;
-        n = n < nuclis ? n : nuclis;
+        n = std::min({n, FILSDEFECTE, nuclisdisponibles()});
     }
-    n = n < interiors ? n : interiors;
-    n = n < MAXFILS ? n : MAXFILS;
+    n = std::min({n, interiors, MAXFILS});
     return n > 1 ? n : 1;
 }
 
+// The most bands that the settings give for the current grid.
+int bandesajustos(const Escombrador& e) {
+    return files >= 3 && !sensetaules(cami(e.ajustos.cami)) ? bandesper(e.ajustos.fils) : 1;
+}
+
+bool maximfet(const Escombrador& e) {
+    const Feines& f = *e.feines;
+    return f.maxim > 0 && f.filsmaxim == e.ajustos.fils && f.filesmaxim == files && f.colsmaxim == cols;
+}
+
+// The same, and the pool that takes them; a thread that the system would
+// not start leaves fewer.
+int maximbandes(Escombrador& e) {
+    Feines& f = *e.feines;
+    if (maximfet(e)) return f.maxim;
+    int n = bandesajustos(e);
+    if (n > f.fillscolla) {
+        if (!f.colla) f.colla.reset(new Colla());
+        f.fillscolla = ampliar(*f.colla, n);
+    }
+    n = std::min(n, f.fillscolla);
+    f.maxim = n;
+    f.filsmaxim = e.ajustos.fils;
+    f.filesmaxim = files;
+    f.colsmaxim = cols;
+    iniciartria(f.tria, e.ajustos.bandes, n);
+    return n;
+}
+
+// Splits the interior rows into n bands and copies their edge rows as the
+// next sweep reads them (the working copy holds X as it stands).
+void repartir(Feines& f, int n) {
+    Taules& t = f.taules;
+    const int interiors = files - 2;
+    f.nbandes = n;
+    for (int k = 0; k < n; k++) {
+        Fil& b = f.fils[k];
+        b.primera = 2 + k * interiors / n;
+        b.darrera = 1 + (k + 1) * interiors / n;
+        if (n == 1) continue;  // one band reads the frame rows themselves
+        std::memcpy(vora(t, t.paritat, k, 0), xf(t, b.primera), (cols + 1) * sizeof(float));
+        std::memcpy(vora(t, t.paritat, k, 1), xf(t, b.darrera), (cols + 1) * sizeof(float));
+    }
+    if (f.colla) activar(*f.colla, n);
+}
+
+// Band k of the sweep, then the copies of its edge rows for the next one.
+void ferbanda(void* dades, int k) {
+    Feines& fs = *static_cast<Feines*>(dades);
+    Fil& f = fs.fils[k];
+#if defined(MORVASK_VECTORS)
+    f.suma =
+        fs.cami == Cami::avx512 ? escombradaavx512(f, *fs.forc, *fs.resid) : escombradaavx2(f, *fs.forc, *fs.resid);
+#endif
+    // (One band reads the frame rows themselves and needs no copies.)
+    if (fs.nbandes == 1) return;
+    Taules& t = fs.taules;
+    const int seguent = t.paritat ^ 1;
+    std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
+    std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
+}
+
+typedef std::chrono::steady_clock Rellotge;
+
 }  // namespace
 
-Cami camiescombrada() { return triat; }
-
-bool triarcami(Cami c) {
-    Cami millor = millorcami();
-    bool possible = c == Cami::portable || c == millor || (c == Cami::avx2 && millor == Cami::avx512) ||
-                    (c == Cami::doble && DOBLE_DISPONIBLE);
-    if (possible) triat = c;
-    return possible;
+Cami millorcami() {
+#if defined(MORVASK_VECTORS)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+        return Cami::avx512;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Cami::avx2;
+#endif
+    return DOBLE_DISPONIBLE ? Cami::doble : Cami::portable;
 }
 
-bool configurarescombrades(const char* nfils, const char* isa) {
-    bool ok = true;
-    filsdemanats = 0;
-    if (nfils && *nfils) {
-        char* fi;
-        long n = std::strtol(nfils, &fi, 10);
-        if (*fi == '\0' && n >= 1)
-            filsdemanats = n < MAXFILS ? static_cast<int>(n) : MAXFILS;
-        else
-            ok = false;
-    }
-    if (isa && *isa) {
-        if (std::strcmp(isa, "avx512") == 0)
-            ok = triarcami(Cami::avx512) && ok;
-        else if (std::strcmp(isa, "avx2") == 0)
-            ok = triarcami(Cami::avx2) && ok;
-        else if (std::strcmp(isa, "portable") == 0)
-            ok = triarcami(Cami::portable) && ok;
-        else if (std::strcmp(isa, "doble") == 0)
-            ok = triarcami(Cami::doble) && ok;
-        else
-            ok = false;
-    }
-    return ok;
+bool camipossible(Cami c) {
+    const Cami millor = millorcami();
+    return c == Cami::portable || c == millor || (c == Cami::avx2 && millor == Cami::avx512) ||
+           (c == Cami::doble && DOBLE_DISPONIBLE);
 }
 
-int filsescombrada() { return sensetaules(cami()) || files < 3 ? 1 : bandesper(); }
+const char* nomcami(Cami c) {
+    switch (c) {
+        case Cami::avx512: return "avx512";
+        case Cami::avx2: return "avx2";
+        case Cami::doble: return "doble";
+        case Cami::portable: break;
+    }
+    return "portable";
+}
 
-void prepararescombrades(const GridField& forc) {
-    if (sensetaules(cami())) return;
-    Taules& t = taules;
+bool llegircami(const char* nom, Cami& c) {
+    for (Cami k : {Cami::avx512, Cami::avx2, Cami::doble, Cami::portable}) {
+        if (std::strcmp(nom, nomcami(k)) == 0) {
+            c = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+Escombrador::Escombrador(const Ajustos& a) : ajustos(a), feines(new Feines()) {
+    for (Fil& f : feines->fils) f.taules = &feines->taules;
+}
+
+Escombrador::~Escombrador() = default;
+
+// (The twin built with the straightforward sweep in every solve says so.)
+#if defined(MORVASK_ESCOMBRADA_DIRECTA)
+Cami camiescombrada(const Escombrador&) { return Cami::portable; }
+int filsescombrada(const Escombrador&) { return 1; }
+#else
+Cami camiescombrada(const Escombrador& e) { return cami(e.ajustos.cami); }
+int filsescombrada(const Escombrador& e) { return maximfet(e) ? e.feines->maxim : bandesajustos(e); }
+#endif
+
+int bandesescombrada(const Escombrador& e) { return e.feines->nbandes; }
+
+Recompte recomptes(const Escombrador& e) { return e.feines->taules.recompte; }
+void reiniciarrecomptes(Escombrador& e) { e.feines->taules.recompte = Recompte{}; }
+
+void prepararescombrades(Escombrador& e, const GridField& forc) {
+    if (sensetaules(cami(e.ajustos.cami))) return;
+    Feines& f = *e.feines;
+    Taules& t = f.taules;
     for (int i = 1; i <= files; i++) {
         for (int j = 1; j <= cols; j++) {
             xf(t, i)[j] = X[i][j];
@@ -399,29 +303,23 @@ void prepararescombrades(const GridField& forc) {
         t.minint[0][i] = t.minint[1][i] = minbits(X[i], 2, cols - 1);
     }
     t.paritat = 0;
-    // The bands, and their edge rows as the first sweep reads them.
-    nbandes = files >= 3 ? bandesper() : 1;
-    activarcolla(nbandes);
-    const int interiors = files - 2;
-    for (int k = 0; k < nbandes; k++) {
-        Fil& f = fils[k];
-        f.primera = 2 + k * interiors / nbandes;
-        f.darrera = 1 + (k + 1) * interiors / nbandes;
-        f.recompte = Recompte{};
-        triatges[k] = Triatge{{-1, -1}, 0, PROVA, PROVA, false};
-        std::memcpy(vora(t, 0, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
-        std::memcpy(vora(t, 0, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
+    maximbandes(e);
+    for (int k = 0; k < MAXFILS; k++) {
+        f.fils[k].recompte = Recompte{};
+        f.triatges[k] = Triatge{{-1, -1}, 0, PROVA, PROVA, false};
     }
+    reprendre(f.tria);
+    if (files >= 3) repartir(f, bandesseguents(f.tria));
 }
 
-void tancarescombrades() {
-    if (sensetaules(cami())) return;
+void tancarescombrades(Escombrador& e) {
+    if (sensetaules(cami(e.ajustos.cami))) return;
     for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(taules, i)[j];
+        for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(e.feines->taules, i)[j];
 }
 
-float sumaresidus(const GridField& resid) {
-    taules.recompte.sumes++;
+float sumaresidus(Escombrador& e, const GridField& resid) {
+    e.feines->taules.recompte.sumes++;
     float suma = 0.0f;
     for (int j = 2; j <= cols - 1; j++)
         for (int i = 2; i <= files - 1; i++) suma = acumular(suma, resid[i][j]);
@@ -429,35 +327,54 @@ float sumaresidus(const GridField& resid) {
 }
 
 // The decision from the lane sums: marges.h, 7.
-bool escombradarapida(const GridField& forc, GridField& resid) {
+bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
     const double llindar = 0.001;
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
-    const Cami c = cami();
+    const Cami c = cami(e.ajustos.cami);
+    Feines& fs = *e.feines;
+    Taules& t = fs.taules;
     if (c == Cami::portable) return escombrada(forc, resid) > llindar;
-    if (c == Cami::doble) return escombradadoble(forc, resid, taules.recompte) > llindar;
-    Taules& t = taules;
+    if (c == Cami::doble) return escombradadoble(forc, resid, t.recompte) > llindar;
+    const int n = bandesseguents(fs.tria);
+    if (n != fs.nbandes) repartir(fs, n);
     const int par = t.paritat;
-    for (int k = 0; k < nbandes; k++) {
-        Fil& f = fils[k];
+    for (int k = 0; k < n; k++) {
+        Fil& f = fs.fils[k];
         f.nord = f.primera == 2 ? xf(t, 1) : vora(t, par, k - 1, 1);
         f.sud = f.darrera == files - 1 ? xf(t, files) : vora(t, par, k + 1, 0);
         f.maxint = t.maxint[par];
         f.minint = t.minint[par];
         f.nousmax = t.maxint[par ^ 1];
         f.nousmin = t.minint[par ^ 1];
-        f.bessons = bessonsprimer(triatges[k]);
+        f.bessons = bessonsprimer(e.ajustos.empats, fs.triatges[k]);
     }
-    escombrarbandes(c, forc, resid, nbandes);
+    fs.cami = c;
+    fs.forc = &forc;
+    fs.resid = &resid;
+    if (fs.maxim == 1) {
+        ferbanda(&fs, 0);
+    } else {
+        // Timed for the choice of the count, with one band too.
+        const Rellotge::time_point t0 = Rellotge::now();
+        int robades = 0;
+        if (n == 1) {
+            ferbanda(&fs, 0);
+        } else {
+            fs.colla->gir.store(girrecomanat(fs.tria), std::memory_order_relaxed);
+            ronda(*fs.colla, ferbanda, &fs, robades);
+        }
+        mesurar(fs.tria, std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count(), robades);
+    }
     t.paritat = par ^ 1;
     // The bands' sums in band order, so that a sweep's sum does not depend
     // on which thread finished first; the decision needs no order (7).
     double suma = 0.0;
-    for (int k = 0; k < nbandes; k++) {
-        Recompte& r = fils[k].recompte;
-        Triatge& tr = triatges[k];
-        int64_t& mitjana = tr.blocs[fils[k].bessons];
+    for (int k = 0; k < n; k++) {
+        Recompte& r = fs.fils[k].recompte;
+        Triatge& tr = fs.triatges[k];
+        int64_t& mitjana = tr.blocs[fs.fils[k].bessons];
         mitjana = mitjana < 0 || tr.prova ? 16 * r.blocs : mitjana - mitjana / 4 + 4 * r.blocs;
-        suma += fils[k].suma;
+        suma += fs.fils[k].suma;
         t.recompte.files += r.files;
         t.recompte.exactes += r.exactes;
         t.recompte.blocs += r.blocs;
@@ -470,9 +387,9 @@ bool escombradarapida(const GridField& forc, GridField& resid) {
     t.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
 
     if (std::isnan(suma)) return false;  // the float sum is NaN too
-    const double n = static_cast<double>(files - 2) * (cols - 2);
-    const double marge = 1.0 + 2.0 * n / 16777216.0;
+    const double np = static_cast<double>(files - 2) * (cols - 2);
+    const double marge = 1.0 + 2.0 * np / 16777216.0;
     if (suma > llindar * marge) return true;
     if (suma < llindar / marge) return false;
-    return sumaresidus(resid) > llindar;
+    return sumaresidus(e, resid) > llindar;
 }

@@ -7,20 +7,31 @@
 // no faster than the extended evaluation), and the same certificate in
 // plain C++ (doble.h) where the extended type is the software one. Why it
 // is exact: marges.h.
+//
+// Its state is one object, the sweeper (Escombrador), that the driver
+// makes once for the run from its settings and hands to every solve; tests
+// and benchmarks make their own.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/graella.h"
 
-// The paths of the sweep. The program takes the best one that the build
-// and the processor have; tests and benchmarks may choose another one
-// that they have (triarcami returns false when they do not). `doble` is
-// the plain C++ certified sweep (doble.h), in builds whose extended type
-// is the software one.
+// The paths of the sweep. `doble` is the plain C++ certified sweep
+// (doble.h), in builds whose extended type is the software one.
 enum class Cami { portable, avx2, avx512, doble };
-Cami camiescombrada();
-bool triarcami(Cami c);
+
+// The widest path that the build and the processor have.
+Cami millorcami();
+
+// Whether the build and the processor have path c.
+bool camipossible(Cami c);
+
+// The path's name, as MORVASK_ISA and morvask.run give it, and back
+// (false for a name that is none).
+const char* nomcami(Cami c);
+bool llegircami(const char* nom, Cami& c);
 
 // Which test the rows whose sums are exact take first where the grid
 // spacing lets the exact double residual decide a midpoint (marges.h, 8):
@@ -29,34 +40,22 @@ bool triarcami(Cami c);
 // inexact or on a midpoint, so by default each band of a sweep takes the
 // one whose fallbacks were fewer lately. Tests and benchmarks may fix it.
 enum class Empats { segonsrecomptes, fites, bessons };
-void triarempats(Empats e);
 
-// Sets the thread count of the sweeps (MORVASK_THREADS: a whole number
-// from 1; null or empty for the default, which follows the grid size and
-// the cores) and the path (MORVASK_ISA: avx512, avx2, doble or portable; null or
-// empty for the best one). Returns false, leaving the default, for a value
-// it cannot take or a path the processor lacks.
-bool configurarescombrades(const char* fils, const char* isa);
+// How the number of bands (threads) of each sweep is chosen, up to the
+// most that the settings and the grid allow. All counts give the same
+// numbers.
+enum class Bandes {
+    segonsmesura,  // the count that the latest sweeps found fastest
+    maxim,         // always the most
+    alternant,     // another count every few sweeps (for tests)
+};
 
-// The number of threads that the sweeps of the current grid would use.
-int filsescombrada();
-
-// Makes the working copy of X and the row tables that the sweeps read;
-// call it whenever X or forc has been changed other than by the sweeps
-// themselves (relaxacio does, at the start of every solve).
-void prepararescombrades(const GridField& forc);
-
-// One sweep. Returns whether the float sum of absolute residuals is above
-// 0.001, as the straightforward sweep's sum would be. The residuals are in
-// resid at once; the new values of X may stay in a working copy until
-// tancarescombrades.
-bool escombradarapida(const GridField& forc, GridField& resid);
-
-// Brings X up to date after fast sweeps (the end of a solve).
-void tancarescombrades();
-
-// The float sum of the absolute residuals in resid, in column order.
-float sumaresidus(const GridField& resid);
+struct Ajustos {
+    Cami cami = millorcami();
+    int fils = 0;  // the most threads; 0 for the default (grid size and cores)
+    Empats empats = Empats::segonsrecomptes;
+    Bandes bandes = Bandes::segonsmesura;
+};
 
 // How often each fallback ran, for tests and benchmarks.
 struct Recompte {
@@ -70,5 +69,45 @@ struct Recompte {
     int64_t valors;      // new values of X recomputed in extended precision
     int64_t sumes;       // sums formed in float because the decision was close
 };
-Recompte recomptes();
-void reiniciarrecomptes();
+
+struct Feines;  // the working state (rapida.cpp)
+
+struct Escombrador {
+    explicit Escombrador(const Ajustos& a = Ajustos());
+    ~Escombrador();
+    Escombrador(const Escombrador&) = delete;
+    Escombrador& operator=(const Escombrador&) = delete;
+
+    Ajustos ajustos;
+    std::unique_ptr<Feines> feines;
+};
+
+// The path that the sweeps of the current grid take (a path narrower than
+// the grid's rows, or one without threads, may stand in for the chosen one).
+Cami camiescombrada(const Escombrador& e);
+
+// The most threads that the sweeps of the current grid may use.
+int filsescombrada(const Escombrador& e);
+
+// The bands of the latest sweep.
+int bandesescombrada(const Escombrador& e);
+
+// Makes the working copy of X and the row tables that the sweeps read;
+// call it whenever X or forc has been changed other than by the sweeps
+// themselves (relaxacio does, at the start of every solve).
+void prepararescombrades(Escombrador& e, const GridField& forc);
+
+// One sweep. Returns whether the float sum of absolute residuals is above
+// 0.001, as the straightforward sweep's sum would be. The residuals are in
+// resid at once; the new values of X may stay in a working copy until
+// tancarescombrades.
+bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid);
+
+// Brings X up to date after fast sweeps (the end of a solve).
+void tancarescombrades(Escombrador& e);
+
+// The float sum of the absolute residuals in resid, in column order.
+float sumaresidus(Escombrador& e, const GridField& resid);
+
+Recompte recomptes(const Escombrador& e);
+void reiniciarrecomptes(Escombrador& e);

@@ -1,6 +1,6 @@
-// The working state of the fast sweep, which the sweep itself holds (one
-// instance, in rapida.cpp) and hands to its vector kernels, and the entry
-// points of those kernels (they exist only in builds with the vector path).
+// The working state of the fast sweep, which the sweeper holds (rapida.cpp)
+// and hands to its vector kernels, and the entry points of those kernels
+// (they exist only in builds with the vector path).
 #pragma once
 
 #include <cstdint>
@@ -67,14 +67,10 @@ struct Taules {
     Recompte recompte;
 };
 
-// The one instance (rapida.cpp). The kernels address it directly: through
-// a pointer in Fil, every row's address cost a load after each rare call
-// that might have changed the pointer, a few per cent of a small sweep.
-extern Taules taulescomunes;
-
-// What one thread of a sweep works with: its band of rows and its own
-// working state.
+// What one band of a sweep works with: its rows and its own working state
+// (whichever thread runs it).
 struct Fil {
+    Taules* taules;        // the shared state
     int primera, darrera;  // the rows of the band
     // Rows primera - 1 and darrera + 1 as they stood before the sweep:
     // another band's edge copy, or the frame row.
@@ -105,9 +101,9 @@ struct Fil {
 };
 
 inline float* xf(Taules& t, int i) { return t.Xf[i] + DESPLF; }
-inline float* xf(Fil&, int i) { return xf(taulescomunes, i); }
+inline float* xf(Fil& f, int i) { return xf(*f.taules, i); }
 inline double* forcd(Taules& t, int i) { return t.Forcd[i] + DESPL; }
-inline const double* forcd(const Fil&, int i) { return taulescomunes.Forcd[i] + DESPL; }
+inline const double* forcd(const Fil& f, int i) { return f.taules->Forcd[i] + DESPL; }
 inline double* anell(Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
 inline const double* anell(const Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
 inline float* vora(Taules& t, int paritat, int banda, int quina) { return t.Vores[paritat][banda][quina] + DESPLF; }

@@ -1,0 +1,69 @@
+// The threads that share the bands of a sweep. The solving thread runs a
+// round: it publishes the work, takes band 0 and then every band that no
+// thread has claimed yet, and waits only for the bands that another thread
+// is already running. So a thread that the machine has descheduled, or that
+// sleeps, never holds a round up; it only does less of the work. A waiting
+// thread spins while a round is young (about as long as the latest rounds
+// took), then yields, then blocks.
+//
+// The pool's threads hold every asynchronous signal back, so that a
+// signal is always handled on the solving thread, which shields its own
+// writes from it; faults still go to the thread that faults.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The work of a round: band k of it, from any thread.
+typedef void (*Feina)(void* dades, int k);
+
+struct alignas(64) Reclam {
+    // The latest round in which a thread claimed the band.
+    std::atomic<uint32_t> ronda{0};
+};
+
+struct Colla {
+    Colla() = default;
+    Colla(const Colla&) = delete;
+    Colla& operator=(const Colla&) = delete;
+    ~Colla();  // stops and joins the threads
+
+    // The round counter, the arrivals and the sleepers each on a line of
+    // their own: every thread polls the first while the others change.
+    // (The round's number in the low 32 bits, its band count above them, so
+    // that a thread reads both at once.)
+    alignas(64) std::atomic<uint64_t> ronda{0};
+    alignas(64) std::atomic<int> fetes{0};  // bands finished in this round
+    alignas(64) std::atomic<int> dormint{0};
+    std::atomic<int> actius{1};       // bands of the next rounds, the solving thread's included
+    std::atomic<int64_t> gir{20000};  // how long a wait spins, in nanoseconds
+    std::atomic<bool> acabar{false};
+    Reclam reclams[64];
+    // The round's work, written before the round is published.
+    Feina feina = nullptr;
+    void* dades = nullptr;
+    std::mutex m;
+    std::condition_variable cvronda, cvaparcats;
+    std::vector<std::thread> fils;  // the threads of bands 1 onwards
+};
+
+// The cores that this process may run on.
+int nuclisdisponibles();
+
+// Starts threads until the pool has n - 1 of its own (n bands with the
+// solving thread); returns the bands it can take, fewer where the system
+// would not start a thread.
+int ampliar(Colla& c, int n);
+
+// Makes the rounds from now on take n bands (at most what ampliar gave);
+// between rounds only. The threads beyond them are parked.
+void activar(Colla& c, int n);
+
+// Runs bands 0 to actius - 1 of a round of `feina`, and returns once all
+// are done; `robades` gets the number of bands that the solving thread
+// took over from a thread that had not claimed them.
+void ronda(Colla& c, Feina feina, void* dades, int& robades);

@@ -1,0 +1,131 @@
+#include "model/escombrada/triabandes.h"
+
+#include <initializer_list>
+
+namespace {
+
+// A stretch is measured over at least this many sweeps and this much time
+// (a clock read costs a few dozen nanoseconds; a sweep of a grid that
+// takes threads, a few microseconds), or over at most ESCOMBRADESMAX.
+const int64_t ESCOMBRADESMIN = 8;
+const int64_t ESCOMBRADESMAX = 256;
+const int64_t NSMIN = 200000;
+// A probe's sweeps while its threads wake up are left out, up to this long.
+const int64_t NSESCALFAR = 2000000;
+// A count is tried again after ESPERAMIN of sweeping, twice as long after
+// each probe that it lost, up to ESPERAMAX (so that a machine that frees
+// is noticed within a few tenths of a second).
+const int64_t ESPERAMIN = 2000000;
+const int64_t ESPERAMAX = 256000000;
+// A probe wins when its sweeps are this much faster; it is cut short when
+// they are this much slower.
+const double GUANY = 0.97;
+const double PERDUA = 2.0;
+
+bool mesurat(int64_t ns, int64_t n) { return n >= ESCOMBRADESMAX || (n >= ESCOMBRADESMIN && ns >= NSMIN); }
+
+void nouttram(Triabandes& t) {
+    t.ns = 0;
+    t.escombrades = 0;
+}
+
+// Starts a probe of count k, if its time has come.
+bool provar(Triabandes& t, int k) {
+    if (k < 0 || k >= t.ngraons || t.rellotge < t.seguent[k]) return false;
+    t.prova = k;
+    t.escalfant = true;
+    t.nsescalfant = 0;
+    nouttram(t);
+    return true;
+}
+
+void acabarprova(Triabandes& t, bool guanya) {
+    const int k = t.prova;
+    t.prova = -1;
+    if (guanya) {
+        t.actual = k;
+        t.espera[k] = ESPERAMIN;
+    } else {
+        t.espera[k] = t.espera[k] * 2 < ESPERAMAX ? t.espera[k] * 2 : ESPERAMAX;
+    }
+    t.seguent[k] = t.rellotge + t.espera[k];
+    // Beyond a winner, the next count in the same direction soon.
+    for (int v : {k - 1, k + 1})
+        if (guanya && v >= 0 && v < t.ngraons && v != k) t.seguent[v] = t.rellotge + ESPERAMIN;
+    nouttram(t);
+}
+
+}  // namespace
+
+void iniciartria(Triabandes& t, Bandes manera, int maxim) {
+    t = Triabandes{};
+    t.manera = manera;
+    t.maxim = maxim < 1 ? 1 : maxim;
+    t.ngraons = 0;
+    for (int n = 1; n < t.maxim && t.ngraons < 7; n *= 2) t.graons[t.ngraons++] = n;
+    t.graons[t.ngraons++] = t.maxim;
+    for (int k = 0; k < t.ngraons; k++) {
+        t.cost[k] = 0.0;
+        t.espera[k] = ESPERAMIN;
+        t.seguent[k] = ESPERAMIN;
+    }
+    // The most threads first: a quiet machine runs fastest with them.
+    t.actual = t.ngraons - 1;
+}
+
+int bandesseguents(const Triabandes& t) {
+    switch (t.manera) {
+        case Bandes::maxim: return t.maxim;
+        case Bandes::alternant: {
+            // Every count from 1 to the most, another each sweep, low and
+            // high in turn: 1, the most, 2, the most less one ...
+            const int64_t k = t.nescombrada, pas = (k / 2) % t.maxim;
+            return static_cast<int>(k % 2 == 0 ? 1 + pas : t.maxim - pas);
+        }
+        case Bandes::segonsmesura: break;
+    }
+    return t.graons[t.prova >= 0 ? t.prova : t.actual];
+}
+
+void mesurar(Triabandes& t, int64_t ns, int robades) {
+    t.nescombrada++;
+    if (t.manera != Bandes::segonsmesura || t.ngraons == 1) return;
+    t.rellotge += ns;
+    if (t.prova >= 0 && t.escalfant) {
+        // The probe counts once its threads all take part.
+        t.nsescalfant += ns;
+        if (robades > 0 && t.nsescalfant < NSESCALFAR) return;
+        t.escalfant = false;
+        return;
+    }
+    t.ns += ns;
+    t.escombrades++;
+    if (t.prova >= 0) {
+        const double abans = t.cost[t.actual];
+        const double ara = static_cast<double>(t.ns) / static_cast<double>(t.escombrades);
+        if (t.ns >= NSMIN / 2 && ara > PERDUA * abans) return acabarprova(t, false);
+        if (!mesurat(t.ns, t.escombrades)) return;
+        t.cost[t.prova] = ara;
+        return acabarprova(t, ara < GUANY * abans);
+    }
+    if (!mesurat(t.ns, t.escombrades)) return;
+    t.cost[t.actual] = static_cast<double>(t.ns) / static_cast<double>(t.escombrades);
+    nouttram(t);
+    // Fewer bands first: on a busy machine, the cheaper probe.
+    if (!provar(t, t.actual - 1)) provar(t, t.actual + 1);
+}
+
+void reprendre(Triabandes& t) {
+    // A probe under way starts again from its warm-up; a stretch, afresh.
+    if (t.prova >= 0) {
+        t.escalfant = true;
+        t.nsescalfant = 0;
+    }
+    nouttram(t);
+}
+
+int64_t girrecomanat(const Triabandes& t) {
+    const double c = t.cost[t.actual];
+    int64_t gir = c > 0.0 ? static_cast<int64_t>(2.0 * c) : 20000;
+    return gir < 5000 ? 5000 : gir > 200000 ? 200000 : gir;
+}
