@@ -3,11 +3,17 @@
 // bit, on fields chosen to reach each of its paths.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "base/bits.h"
 #include "ajuda.h"
@@ -373,6 +379,50 @@ TEST(Escombrada, FilsIgualsQueUnFil) {
         });
     });
 }
+
+#if defined(__linux__)
+TEST(Escombrada, ElsFilsNoPrenenSenyals) {
+    // Every thread but this one holds back the signals that end a run, so
+    // that the handler always runs on the thread that shields its writes.
+    Ajustos a;
+    a.fils = 4;
+    a.bandes = Bandes::maxim;
+    Escombrador e(a);
+    std::mt19937 rng(12345);
+    preparar(casos()[0], rng);  // 199 x 199
+    if (e.ajustos.cami == Cami::portable || e.ajustos.cami == Cami::doble) GTEST_SKIP() << "no threads on this path";
+    // Sweeps until one in which every thread took its band: each has run
+    // since it started (a thread that is still starting holds back
+    // everything, for a moment).
+    prepararescombrades(e, camps.forc);
+    for (int k = 0; k < 2000; k++) {
+        const int64_t robades = recomptes(e).robades;
+        escombradarapida(e, camps.forc, camps.resid);
+        if (recomptes(e).robades == robades) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    tancarescombrades(e);
+    ASSERT_EQ(bandesescombrada(e), 4);
+    DIR* tasques = opendir("/proc/self/task");
+    ASSERT_NE(tasques, nullptr);
+    int fils = 0;
+    while (dirent* t = readdir(tasques)) {
+        const std::string tid = t->d_name;
+        if (tid == "." || tid == ".." || tid == std::to_string(getpid())) continue;
+        const std::string estat = llegirfitxer("/proc/self/task/" + tid + "/status");
+        const size_t q = estat.find("SigBlk:");
+        ASSERT_NE(q, std::string::npos);
+        const unsigned long long mascara = std::stoull(estat.substr(q + 7), nullptr, 16);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            EXPECT_TRUE(mascara >> (s - 1) & 1) << "thread " << tid << " takes signal " << s;
+        for (int s : {SIGSEGV, SIGBUS, SIGFPE})
+            EXPECT_FALSE(mascara >> (s - 1) & 1) << "thread " << tid << " holds back fault " << s;
+        fils++;
+    }
+    closedir(tasques);
+    EXPECT_GE(fils, 3);
+}
+#endif
 
 TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
     // The midpoint fields must actually reach the fallback, or they test

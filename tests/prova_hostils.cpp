@@ -354,6 +354,42 @@ TEST(Hostils, Senyals) {
     }
 }
 
+TEST(Hostils, SenyalsAMoltsMomentsDUnaExecucioAmbFils) {
+    // A threaded run stopped at many moments, in its solves and in its
+    // record writes: wherever the signal lands, the data file holds whole
+    // records only, and exactly as many as the message and morvask.run say
+    // (the threads of the sweeps never take the signal themselves).
+    const std::string txt = entrada(150, 150, 10.0f, 0.5f);
+    const size_t registre = 150 * 150 * 4;
+    for (int k = 0; k < 24; k++) {
+        const int senyal = k % 2 ? SIGINT : SIGTERM;
+        SCOPED_TRACE("moment " + std::to_string(k) + ", " + strsignal(senyal));
+        std::string dir = directori(txt);
+        Fill f = engegar(dir, "env MORVASK_THREADS=4 ");
+        const std::string respostes = "1\n150\ns\n1\ns\nn\n";
+        ASSERT_EQ(write(f.entrada, respostes.data(), respostes.size()), static_cast<ssize_t>(respostes.size()));
+        ASSERT_TRUE(esperar([&] {
+            struct stat st;
+            return stat((dir + "/morvask.dat").c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= registre;
+        }));
+        std::this_thread::sleep_for(std::chrono::microseconds(1700 * k));
+        kill(f.pid, senyal);
+        std::string errors;
+        EXPECT_EQ(acabar(f, "", &errors), 128 + senyal);
+        std::string dades = llegirfitxer(dir + "/morvask.dat");
+        EXPECT_EQ(dades.size() % registre, 0u) << dades.size();
+        const size_t n = dades.size() / registre;
+        EXPECT_GE(n, 1u);
+        EXPECT_NE(errors.find("morvask.dat te " + std::to_string(n) + (n == 1 ? " nivell" : " nivells")),
+                  std::string::npos)
+            << errors;
+        std::string resum = llegirfitxer(dir + "/morvask.run");
+        EXPECT_EQ(clau(resum, "final"), "interromput");
+        EXPECT_EQ(clau(resum, "registres"), std::to_string(n));
+        EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
+    }
+}
+
 TEST(Hostils, SortidaTancadaPelLector) {
     // A reader that goes away: the write to the pipe raises SIGPIPE, which
     // ends the run as any other signal does.

@@ -364,6 +364,7 @@ bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
             ronda(*fs.colla, ferbanda, &fs, robades);
         }
         mesurar(fs.tria, std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count(), robades);
+        t.recompte.robades += robades;
     }
     t.paritat = par ^ 1;
     // The bands' sums in band order, so that a sweep's sum does not depend

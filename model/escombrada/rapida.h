@@ -68,6 +68,7 @@ struct Recompte {
     int64_t residus;     // residuals taken from the extended evaluation
     int64_t valors;      // new values of X recomputed in extended precision
     int64_t sumes;       // sums formed in float because the decision was close
+    int64_t robades;     // bands that the solving thread took over from a thread of the pool
 };
 
 struct Feines;  // the working state (rapida.cpp)
