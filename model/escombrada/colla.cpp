@@ -64,11 +64,11 @@ int bandes(uint64_t ronda) { return static_cast<int>(ronda >> 32); }
 bool reclamar(Colla& c, int k, uint64_t ronda) {
     if (k >= bandes(ronda)) return false;
     const uint32_t r = numero(ronda);
-    uint32_t vista = c.reclams[k].ronda.load(std::memory_order_relaxed);
+    uint32_t vista = c.llocs[k].ronda.load(std::memory_order_relaxed);
     while (vista != r) {
         // (Round numbers only grow; a wrapped counter compares by difference.)
         if (static_cast<int32_t>(vista - r) > 0) return false;
-        if (c.reclams[k].ronda.compare_exchange_weak(vista, r, std::memory_order_acq_rel)) return true;
+        if (c.llocs[k].ronda.compare_exchange_weak(vista, r, std::memory_order_acq_rel)) return true;
     }
     return false;
 }
@@ -80,25 +80,22 @@ void ferbanda(Colla& c, int k) {
 
 void treballar(Colla* c, int k) {
     fixarfpu();
+    Lloc& lloc = c->llocs[k];
     uint64_t vista = c->ronda.load(std::memory_order_acquire);
     for (;;) {
-        // Parked while the rounds take fewer bands.
-        if (k >= c->actius.load(std::memory_order_acquire)) {
-            std::unique_lock<std::mutex> l(c->m);
-            c->cvaparcats.wait(l, [&] { return k < c->actius.load() || c->acabar.load(); });
-            if (c->acabar.load()) return;
-            vista = c->ronda.load(std::memory_order_acquire);
-            continue;
-        }
         auto nova = [&] { return c->ronda.load(std::memory_order_acquire) != vista || c->acabar.load(); };
         if (!girar(c->gir.load(std::memory_order_relaxed), nova)) {
-            // Blocks; the solving thread wakes the sleepers with each round
-            // (both sides' sequentially consistent operations: either it
-            // sees this one asleep or this one sees the round).
+            // Blocks until a round has a band for this thread: the solving
+            // thread wakes a sleeper whose band a round takes (both sides'
+            // sequentially consistent operations: either it sees this one
+            // asleep or this one sees the round).
             std::unique_lock<std::mutex> l(c->m);
-            c->dormint.fetch_add(1);
-            c->cvronda.wait(l, nova);
-            c->dormint.fetch_sub(1);
+            lloc.dorm.store(1);
+            lloc.cv.wait(l, [&] {
+                const uint64_t r = c->ronda.load();
+                return (r != vista && k < bandes(r)) || c->acabar.load();
+            });
+            lloc.dorm.store(0);
         }
         if (c->acabar.load()) return;
         vista = c->ronda.load(std::memory_order_acquire);
@@ -124,8 +121,7 @@ Colla::~Colla() {
         std::lock_guard<std::mutex> l(m);
         acabar.store(true);
     }
-    cvronda.notify_all();
-    cvaparcats.notify_all();
+    for (Lloc& l : llocs) l.cv.notify_all();
     for (std::thread& f : fils) f.join();
 }
 
@@ -148,27 +144,17 @@ int ampliar(Colla& c, int n) {
     return static_cast<int>(c.fils.size()) + 1;
 }
 
-void activar(Colla& c, int n) {
-    const int abans = c.actius.load(std::memory_order_relaxed);
-    if (n == abans) return;
-    {
-        std::lock_guard<std::mutex> l(c.m);
-        c.actius.store(n);
-    }
-    if (n > abans) c.cvaparcats.notify_all();
-}
-
-void ronda(Colla& c, Feina feina, void* dades, int& robades) {
+void ronda(Colla& c, int n, Feina feina, void* dades, int& robades) {
     robades = 0;
-    const int n = c.actius.load(std::memory_order_relaxed);
     c.feina = feina;
     c.dades = dades;
     c.fetes.store(0, std::memory_order_relaxed);
     const uint64_t r = static_cast<uint64_t>(n) << 32 | (numero(c.ronda.load(std::memory_order_relaxed)) + 1u);
     c.ronda.store(r);
-    if (c.dormint.load() > 0) {
+    for (int k = 1; k < n; k++) {
+        if (c.llocs[k].dorm.load() == 0) continue;
         std::lock_guard<std::mutex> l(c.m);
-        c.cvronda.notify_all();
+        c.llocs[k].cv.notify_one();
     }
     if (reclamar(c, 0, r)) ferbanda(c, 0);
     for (int k = 1; k < n; k++) {

@@ -3,8 +3,9 @@
 // thread has claimed yet, and waits only for the bands that another thread
 // is already running. So a thread that the machine has descheduled, or that
 // sleeps, never holds a round up; it only does less of the work. A waiting
-// thread spins while a round is young (about as long as the latest rounds
-// took), then yields, then blocks.
+// thread spins for a while (longer than the rounds take lately, so that it
+// is awake for the next one), then yields, then blocks until a round has a
+// band for it.
 //
 // The pool's threads hold every asynchronous signal back, so that a
 // signal is always handled on the solving thread, which shields its own
@@ -21,9 +22,12 @@
 // The work of a round: band k of it, from any thread.
 typedef void (*Feina)(void* dades, int k);
 
-struct alignas(64) Reclam {
-    // The latest round in which a thread claimed the band.
+// What belongs to band k, on a line of its own: the latest round in which
+// a thread claimed it, and whether its thread sleeps.
+struct alignas(64) Lloc {
     std::atomic<uint32_t> ronda{0};
+    std::atomic<int> dorm{0};
+    std::condition_variable cv;
 };
 
 struct Colla {
@@ -32,22 +36,18 @@ struct Colla {
     Colla& operator=(const Colla&) = delete;
     ~Colla();  // stops and joins the threads
 
-    // The round counter, the arrivals and the sleepers each on a line of
-    // their own: every thread polls the first while the others change.
-    // (The round's number in the low 32 bits, its band count above them, so
-    // that a thread reads both at once.)
+    // The round's number in the low 32 bits, its band count above them, so
+    // that a thread reads both at once; every thread polls it while the
+    // bands arrive, so the arrivals are counted on another line.
     alignas(64) std::atomic<uint64_t> ronda{0};
-    alignas(64) std::atomic<int> fetes{0};  // bands finished in this round
-    alignas(64) std::atomic<int> dormint{0};
-    std::atomic<int> actius{1};       // bands of the next rounds, the solving thread's included
-    std::atomic<int64_t> gir{20000};  // how long a wait spins, in nanoseconds
+    alignas(64) std::atomic<int> fetes{0};        // bands finished in this round
+    alignas(64) std::atomic<int64_t> gir{50000};  // how long a wait spins, in nanoseconds
     std::atomic<bool> acabar{false};
-    Reclam reclams[64];
+    Lloc llocs[64];
     // The round's work, written before the round is published.
     Feina feina = nullptr;
     void* dades = nullptr;
     std::mutex m;
-    std::condition_variable cvronda, cvaparcats;
     std::vector<std::thread> fils;  // the threads of bands 1 onwards
 };
 
@@ -59,11 +59,8 @@ int nuclisdisponibles();
 // would not start a thread.
 int ampliar(Colla& c, int n);
 
-// Makes the rounds from now on take n bands (at most what ampliar gave);
-// between rounds only. The threads beyond them are parked.
-void activar(Colla& c, int n);
-
-// Runs bands 0 to actius - 1 of a round of `feina`, and returns once all
-// are done; `robades` gets the number of bands that the solving thread
-// took over from a thread that had not claimed them.
-void ronda(Colla& c, Feina feina, void* dades, int& robades);
+// Runs bands 0 to n - 1 of a round of `feina` (n at most what ampliar
+// gave), and returns once all are done; `robades` gets the number of bands
+// that the solving thread took over from a thread that had not claimed
+// them.
+void ronda(Colla& c, int n, Feina feina, void* dades, int& robades);

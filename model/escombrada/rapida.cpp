@@ -207,7 +207,6 @@ void repartir(Feines& f, int n) {
         std::memcpy(vora(t, t.paritat, k, 0), xf(t, b.primera), (cols + 1) * sizeof(float));
         std::memcpy(vora(t, t.paritat, k, 1), xf(t, b.darrera), (cols + 1) * sizeof(float));
     }
-    if (f.colla) activar(*f.colla, n);
 }
 
 // Band k of the sweep, then the copies of its edge rows for the next one.
@@ -361,7 +360,7 @@ bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
             ferbanda(&fs, 0);
         } else {
             fs.colla->gir.store(girrecomanat(fs.tria), std::memory_order_relaxed);
-            ronda(*fs.colla, ferbanda, &fs, robades);
+            ronda(*fs.colla, n, ferbanda, &fs, robades);
         }
         mesurar(fs.tria, std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count(), robades);
         t.recompte.robades += robades;

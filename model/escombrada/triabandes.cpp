@@ -4,12 +4,14 @@
 
 namespace {
 
-// A stretch is measured over at least this many sweeps and this much time
-// (a clock read costs a few dozen nanoseconds; a sweep of a grid that
-// takes threads, a few microseconds), or over at most ESCOMBRADESMAX.
-const int64_t ESCOMBRADESMIN = 8;
-const int64_t ESCOMBRADESMAX = 256;
-const int64_t NSMIN = 200000;
+// A stretch is measured over at least this many sweeps and this much time,
+// or over at most ESCOMBRADESMAX: on a busy machine a thread loses its core
+// for a millisecond or more now and then, and a shorter stretch measured
+// that more than the count. (A clock read costs a few dozen nanoseconds; a
+// sweep of a grid that takes threads, a few microseconds.)
+const int64_t ESCOMBRADESMIN = 16;
+const int64_t ESCOMBRADESMAX = 4096;
+const int64_t NSMIN = 1000000;
 // A probe's sweeps while its threads wake up are left out, up to this long.
 const int64_t NSESCALFAR = 2000000;
 // A count is tried again after ESPERAMIN of sweeping, twice as long after
@@ -17,24 +19,29 @@ const int64_t NSESCALFAR = 2000000;
 // is noticed within a few tenths of a second).
 const int64_t ESPERAMIN = 2000000;
 const int64_t ESPERAMAX = 256000000;
-// A probe wins when its sweeps are this much faster; it is cut short when
-// they are this much slower.
-const double GUANY = 0.97;
+// A probe of more bands wins when its sweeps are this much faster, one of
+// fewer unless they are slower: where the counts are close, fewer threads
+// leave the machine's other work its cores. A probe is cut short when its
+// sweeps are this much slower.
+const double GUANYAMUNT = 0.9;
+const double GUANYAVALL = 1.0;
 const double PERDUA = 2.0;
 
 bool mesurat(int64_t ns, int64_t n) { return n >= ESCOMBRADESMAX || (n >= ESCOMBRADESMIN && ns >= NSMIN); }
 
+// A new stretch, whose first sweeps, while threads that slept wake up,
+// are left out.
 void nouttram(Triabandes& t) {
     t.ns = 0;
     t.escombrades = 0;
+    t.escalfant = true;
+    t.nsescalfant = 0;
 }
 
 // Starts a probe of count k, if its time has come.
 bool provar(Triabandes& t, int k) {
     if (k < 0 || k >= t.ngraons || t.rellotge < t.seguent[k]) return false;
     t.prova = k;
-    t.escalfant = true;
-    t.nsescalfant = 0;
     nouttram(t);
     return true;
 }
@@ -67,10 +74,13 @@ void iniciartria(Triabandes& t, Bandes manera, int maxim) {
     for (int k = 0; k < t.ngraons; k++) {
         t.cost[k] = 0.0;
         t.espera[k] = ESPERAMIN;
-        t.seguent[k] = ESPERAMIN;
+        t.seguent[k] = 0;
     }
-    // The most threads first: a quiet machine runs fastest with them.
-    t.actual = t.ngraons - 1;
+    // One thread first, and more as they prove faster: on a busy machine the
+    // most threads would be the costliest start, and on a quiet one the
+    // climb takes a few milliseconds.
+    t.actual = 0;
+    nouttram(t);
 }
 
 int bandesseguents(const Triabandes& t) {
@@ -91,11 +101,10 @@ void mesurar(Triabandes& t, int64_t ns, int robades) {
     t.nescombrada++;
     if (t.manera != Bandes::segonsmesura || t.ngraons == 1) return;
     t.rellotge += ns;
-    if (t.prova >= 0 && t.escalfant) {
-        // The probe counts once its threads all take part.
+    if (t.escalfant) {
+        // A stretch counts once its threads all take part.
         t.nsescalfant += ns;
-        if (robades > 0 && t.nsescalfant < NSESCALFAR) return;
-        t.escalfant = false;
+        if (robades == 0 || t.nsescalfant >= NSESCALFAR) t.escalfant = false;
         return;
     }
     t.ns += ns;
@@ -106,7 +115,7 @@ void mesurar(Triabandes& t, int64_t ns, int robades) {
         if (t.ns >= NSMIN / 2 && ara > PERDUA * abans) return acabarprova(t, false);
         if (!mesurat(t.ns, t.escombrades)) return;
         t.cost[t.prova] = ara;
-        return acabarprova(t, ara < GUANY * abans);
+        return acabarprova(t, ara < (t.prova > t.actual ? GUANYAMUNT : GUANYAVALL) * abans);
     }
     if (!mesurat(t.ns, t.escombrades)) return;
     t.cost[t.actual] = static_cast<double>(t.ns) / static_cast<double>(t.escombrades);
@@ -116,16 +125,16 @@ void mesurar(Triabandes& t, int64_t ns, int robades) {
 }
 
 void reprendre(Triabandes& t) {
-    // A probe under way starts again from its warm-up; a stretch, afresh.
-    if (t.prova >= 0) {
-        t.escalfant = true;
-        t.nsescalfant = 0;
-    }
+    // A probe under way goes on from a new stretch.
     nouttram(t);
 }
 
 int64_t girrecomanat(const Triabandes& t) {
+    // Long enough to stay awake from one round to the next, however
+    // unevenly the bands end (a thread that sleeps takes up to hundreds of
+    // microseconds to wake on a virtual machine); a thread whose band is
+    // not wanted for longer sleeps soon, leaving its core to other work.
     const double c = t.cost[t.actual];
-    int64_t gir = c > 0.0 ? static_cast<int64_t>(2.0 * c) : 20000;
-    return gir < 5000 ? 5000 : gir > 200000 ? 200000 : gir;
+    const int64_t gir = static_cast<int64_t>(4.0 * c);
+    return gir < 20000 ? 20000 : gir > 200000 ? 200000 : gir;
 }

@@ -19,9 +19,8 @@ struct Triabandes {
     int graons[8];
     int ngraons = 1;
     int actual = 0, prova = -1;
-    // A stretch of sweeps being measured: their time and number; in a
-    // probe, the sweeps before the probe's threads all took part are left
-    // out (escalfant).
+    // A stretch of sweeps being measured: their time and number; the sweeps
+    // before its threads all took part are left out (escalfant).
     int64_t ns = 0, escombrades = 0;
     bool escalfant = false;
     int64_t nsescalfant = 0;
