@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "io/dades.h"
+#include "io/instant.h"
+#include "io/resum.h"
 #include "tools/experiment.h"
 
 using namespace experiment;
@@ -185,20 +188,14 @@ std::string troba(const std::string& nom) {
 
 bool enpath(const std::string& nom) { return sistema("command -v " + nom + " >/dev/null 2>&1") == 0; }
 
-// "key = value" lines of morvask.run and membre.txt.
+// "key = value" lines of morvask.run, morvask.inici and membre.txt; a
+// key given twice keeps its last value.
 std::map<std::string, std::string> claus(const std::string& cami) {
     std::map<std::string, std::string> m;
     std::ifstream f(cami);
-    std::string l;
-    while (std::getline(f, l)) {
-        size_t i = l.find('=');
-        if (i == std::string::npos || l[0] == '#') continue;
-        auto ret = [](std::string s) {
-            size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-            return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-        };
-        m[ret(l.substr(0, i))] = ret(l.substr(i + 1));
-    }
+    std::ostringstream text;
+    text << f.rdbuf();
+    for (const auto& kv : llegirclaus(text.str())) m[kv.first] = kv.second;
     return m;
 }
 
@@ -407,17 +404,19 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     r.m = m;
     std::string md = dir + "/membres/" + m.nom;
     auto membre = claus(md + "/membre.txt");
-    auto run = claus(md + "/morvask.run");
+    Resum absent;
+    absent.cols = absent.files = -1;
+    Lectura run = llegirresum(existeix(md + "/morvask.run") ? llegir(md + "/morvask.run") : "", absent);
     if (membre.count("estat")) r.sortida = std::atoi(membre["estat"].c_str());
     if (membre.count("segons")) r.segons = std::atof(membre["segons"].c_str());
-    r.final = run.count("final") ? run["final"] : "";
-    std::istringstream s(run["escombrades"]);
+    r.final = run.resum.final;
+    std::istringstream s(run.resum.escombrades);
     long n;
     while (s >> n) r.escombrades.push_back(n);
     if (existeix(md + "/morvask.dat")) r.dades = llegir(md + "/morvask.dat");
     size_t registre = static_cast<size_t>(a.files) * a.cols * 4;
     r.registres = static_cast<int>(r.dades.size() / registre);
-    if (run.count("cols") && (run["cols"] != std::to_string(a.cols) || run["files"] != std::to_string(a.files)))
+    if (run.te("cols") && (run.resum.cols != a.cols || run.resum.files != a.files))
         error(md + "/morvask.run describes another grid than the analysis");
     if (r.final == "complet")
         r.estat = "complete";
@@ -466,16 +465,8 @@ std::string html(const std::string& s) {
 
 // YYYY-MM-DDTHH:MMZ plus some hours, in the same form; "" when not a date.
 std::string mesh(const std::string& inici, int hores) {
-    std::tm t{};
-    if (inici.size() != 17 || std::sscanf(inici.c_str(), "%4d-%2d-%2dT%2d:%2dZ", &t.tm_year, &t.tm_mon, &t.tm_mday,
-                                          &t.tm_hour, &t.tm_min) != 5)
-        return "";
-    t.tm_year -= 1900;
-    t.tm_mon -= 1;
-    std::time_t s = timegm(&t) + 3600L * hores;
-    char b[32];
-    std::strftime(b, sizeof b, "%Y-%m-%dT%H:%MZ", gmtime_r(&s, &t));
-    return b;
+    Instant t;
+    return llegirinstant(inici, &t) ? textinstant(afegirminuts(t, 60L * hores)) : "";
 }
 
 std::string hores(double h) {
@@ -506,9 +497,7 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
             if (!c.empty() && std::isfinite(c[k]))
                 lo = std::min(lo, c[k]), hi = std::max(hi, c[k]), maxabs = std::max(maxabs, std::fabs(c[k]));
             unsigned char b[4];
-            uint32_t u;
-            std::memcpy(&u, &v, 4);
-            for (int i = 0; i < 4; i++) b[i] = static_cast<unsigned char>(u >> (8 * i));
+            bytesfloat(v, b);
             dades.append(reinterpret_cast<char*>(b), 4);
         }
     double pas, baix;
@@ -680,6 +669,10 @@ void recull(const std::string& dir, int amplada, int alcada) {
     // Each finished member's own descriptor with the real time axis, for
     // opening in GrADS beside the report.
     std::string plot = troba("morvask-plot");
+    // From the build tree, morvask-plot reads the run's files through the
+    // morvask-temps built beside this tool.
+    if (!std::getenv("MORVASK_EINES") && executable(pare(jomateix()) + "/morvask-temps"))
+        setenv("MORVASK_EINES", pare(jomateix()).c_str(), 1);
     for (const Resultat& r : rs)
         if (r.registres > 0 && !plot.empty())
             sistema(cometes(plot) + " --descriptor --dir " + cometes(dir + "/membres/" + r.m.nom) + " >/dev/null 2>&1");
