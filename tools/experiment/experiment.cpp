@@ -1,4 +1,4 @@
-#include "tools/experiment.h"
+#include "tools/experiment/experiment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,6 +265,11 @@ Camp llegircamp(const std::string& text, const std::string& nom) {
     c.z.resize(n);
     for (size_t k = 0; k < n; k++) c.z[k] = valorsortida(buf[k + 1]);
     return c;
+}
+
+bool mateixamalla(const Camp& a, const Camp& b) {
+    return a.cols == b.cols && a.files == b.files && a.lon1 == b.lon1 && a.dlon == b.dlon && a.lat1 == b.lat1 &&
+           a.dlat == b.dlat;
 }
 
 std::vector<double> registre(const std::string& dades, int files, int cols, int r) {
