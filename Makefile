@@ -35,7 +35,7 @@ build: configure
 run:
 	$(call dependencies,run)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target morvask
+	cmake --build $(BUILD) -j $(JOBS) --target morvask morvask-temps
 	@set -e; \
 	ara=$$(date +%Y%m%d-%H%M%S); nom=$$ara; n=1; \
 	while [ -e "$(RUNS)/$$nom" ]; do n=$$((n + 1)); nom=$$ara-$$n; done; \
@@ -47,7 +47,7 @@ run:
 	fi; \
 	ln -sfn "runs/$$nom" "$(LATEST)"; \
 	estat=0; (cd "$(RUNS)/$$nom" && "$(abspath $(BUILD))/morvask") || estat=$$?; \
-	tools/morvask-plot --dir "$(RUNS)/$$nom" --descriptor >/dev/null || true; \
+	MORVASK_EINES="$(abspath $(BUILD))" tools/morvask-plot --dir "$(RUNS)/$$nom" --descriptor >/dev/null || true; \
 	echo; \
 	echo "Resultats ($(LATEST) -> runs/$$nom):"; \
 	echo "  dades:      $(abspath $(RUNS))/$$nom/morvask.dat"; \
@@ -57,7 +57,9 @@ run:
 
 plot:
 	@test -f $(RUN)/morvask.dat || { echo "make plot: no results in $(RUN); run 'make run' first" >&2; exit 1; }
-	tools/morvask-plot --dir $(RUN) --proj $(PROJ) $(eines_opcions)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target morvask-temps
+	MORVASK_EINES="$(abspath $(BUILD))" tools/morvask-plot --dir $(RUN) --proj $(PROJ) $(eines_opcions)
 
 netcdf: configure
 	@test -f $(RUN)/morvask.dat || { echo "make netcdf: no results in $(RUN); run 'make run' first" >&2; exit 1; }

@@ -1,11 +1,14 @@
 # Fails when a source file includes a header of a layer above its own:
 # base includes no other layer, io and model include only base, the
-# driver includes any of them. Run by the build, with ARREL the source root.
+# driver includes any of them. The companion tools reach the program only
+# through what io and the driver offer, never into the model. Run by the
+# build, with ARREL the source root.
 set(permeses_base "base")
 set(permeses_io "base;io")
 set(permeses_model "base;model")
+set(permeses_tools "base;io;driver;tools")
 set(errors "")
-foreach(capa base io model)
+foreach(capa base io model tools)
   file(GLOB_RECURSE fonts "${ARREL}/${capa}/*.h" "${ARREL}/${capa}/*.cpp")
   foreach(font ${fonts})
     file(STRINGS "${font}" inclusions REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -23,5 +26,5 @@ foreach(capa base io model)
   endforeach()
 endforeach()
 if(errors)
-  message(FATAL_ERROR "A layer includes a layer above its own:${errors}")
+  message(FATAL_ERROR "A layer includes a layer above its own, or a tool the model:${errors}")
 endif()

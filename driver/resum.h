@@ -1,6 +1,5 @@
-// morvask.run: a short key = value text beside the data file that says how
-// the run was set up and how it went, for the companion tools and for the
-// user. It is written when the run starts and replaced whole at its end.
+// The run's own morvask.run (its text is io/resum.h's) and the analysis
+// time it starts from.
 #pragma once
 
 #include <string>

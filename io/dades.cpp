@@ -9,12 +9,22 @@ float valorsortida(float z) {
     return static_cast<float>(n);
 }
 
-bool escriurevalor(FILE* dades, float z) {
-    float v = valorsortida(z);
+void bytesfloat(float v, unsigned char b[4]) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    unsigned char b[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                          static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+    for (int k = 0; k < 4; k++) b[k] = static_cast<unsigned char>(bits >> (8 * k));
+}
+
+float floatbytes(const unsigned char b[4]) {
+    uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+bool escriurevalor(FILE* dades, float z) {
+    unsigned char b[4];
+    bytesfloat(valorsortida(z), b);
     return std::fwrite(b, 1, 4, dades) == 4;
 }
 
@@ -23,4 +33,13 @@ bool escriureregistre(FILE* dades, const GridField& F, int files, int cols) {
     for (int i = 1; i <= files; i++)
         for (int j = 1; j <= cols; j++) ok = escriurevalor(dades, F[i][j]) && ok;
     return ok;
+}
+
+std::vector<float> llegirregistre(const std::string& dades, int files, int cols, long r) {
+    size_t n = static_cast<size_t>(files) * cols, inici = n * 4 * static_cast<size_t>(r);
+    if (r < 0 || inici + n * 4 > dades.size()) return {};
+    std::vector<float> z(n);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(dades.data()) + inici;
+    for (size_t k = 0; k < n; k++) z[k] = floatbytes(b + 4 * k);
+    return z;
 }

@@ -1,9 +1,11 @@
-// Writer of the output data file: one record of files x cols little-endian
-// 32-bit floats per time level, row by row, with no header.
+// The output data file: one record of files x cols little-endian 32-bit
+// floats per time level, row by row, with no header.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/graella.h"
 
@@ -17,3 +19,11 @@ bool escriurevalor(FILE* dades, float z);
 
 // Appends one whole record of F. Returns false when a write failed.
 bool escriureregistre(FILE* dades, const GridField& F, int files, int cols);
+
+// The 4 bytes of a float as the data file holds them, and back.
+void bytesfloat(float v, unsigned char b[4]);
+float floatbytes(const unsigned char b[4]);
+
+// Record `r` (from 0) of a data file held whole in `dades`; empty when it
+// does not hold that record whole.
+std::vector<float> llegirregistre(const std::string& dades, int files, int cols, long r);

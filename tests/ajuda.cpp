@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 #include "driver/inici.h"
 #include "io/camp.h"
@@ -19,10 +22,31 @@ Configuracio conf;
 Camps camps;
 int32_t comptador = 0;
 
+namespace {
+
+std::vector<std::string>& fets() {
+    static std::vector<std::string> d;
+    return d;
+}
+
+}  // namespace
+
 std::string directoritemporal() {
-    char plantilla[] = "/tmp/morvask-prova-XXXXXX";
-    if (!mkdtemp(plantilla)) throw std::runtime_error("mkdtemp");
+    std::string plantilla = (std::filesystem::temp_directory_path() / "morvask-prova-XXXXXX").string();
+    if (!mkdtemp(&plantilla[0])) throw std::runtime_error("mkdtemp");
+    fets().push_back(plantilla);
     return plantilla;
+}
+
+void endreca(bool passat) {
+    for (const std::string& cami : fets()) {
+        std::error_code e;
+        if (passat)
+            std::filesystem::remove_all(cami, e);
+        else
+            std::printf("(the files of this test are kept in %s)\n", cami.c_str());
+    }
+    fets().clear();
 }
 
 std::string llegirfitxer(const std::string& cami) {

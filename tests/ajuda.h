@@ -18,7 +18,13 @@ extern Configuracio conf;
 extern Camps camps;
 extern int32_t comptador;
 
+// A new folder under TMPDIR (or the system's temporary folder), removed
+// when the test that made it passes and kept, with a note of where it is,
+// when it fails.
 std::string directoritemporal();
+// Removes the current test's folders if it passed (main installs it for
+// the end of every test).
+void endreca(bool passat);
 std::string llegirfitxer(const std::string& cami);
 void escriurefitxer(const std::string& cami, const std::string& contingut);
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "io/instant.h"
+
 namespace {
 
 const char* AJUDA =
@@ -153,28 +155,6 @@ std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, b
     return tria;
 }
 
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-long diesdesde1970(long a, long m, long d) {
-    a -= m <= 2;
-    long era = (a >= 0 ? a : a - 399) / 400;
-    long ae = a - era * 400;
-    long dia = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long de = ae * 365 + ae / 4 - ae / 100 + dia;
-    return era * 146097 + de - 719468;
-}
-
-void datade(long dies, long* a, long* m, long* d) {
-    dies += 719468;
-    long era = (dies >= 0 ? dies : dies - 146096) / 146097;
-    long de = dies - era * 146097;
-    long ae = (de - de / 1460 + de / 36524 - de / 146096) / 365;
-    long dia = de - (365 * ae + ae / 4 - ae / 100);
-    long mp = (5 * dia + 2) / 153;
-    *d = dia - (153 * mp + 2) / 5 + 1;
-    *m = mp < 10 ? mp + 3 : mp - 9;
-    *a = ae + era * 400 + (*m <= 2);
-}
-
 // The time `valor` in `unitats` ("hours since 1900-01-01 00:00:00") as
 // YYYY-MM-DDTHH:MMZ, or why it cannot be.
 bool instant(double valor, const std::string& unitats, const std::string& calendari, std::string* sortida) {
@@ -228,17 +208,16 @@ bool instant(double valor, const std::string& unitats, const std::string& calend
         *sortida = "its units are '" + unitats + "'";
         return false;
     }
-    double total = std::round((diesdesde1970(a, m, d) * 1440.0 + h * 60 + mi + sg / 60) + valor * minuts);
+    double total = std::round((dies1970(a, m, d) * 1440.0 + h * 60 + mi + sg / 60) + valor * minuts);
     long dies = static_cast<long>(std::floor(total / 1440));
     long resti = static_cast<long>(total - dies * 1440.0);
-    datade(dies, &a, &m, &d);
+    data1970(dies, &a, &m, &d);
     if (a < 1 || a > 9999) {
         *sortida = "it falls in the year " + std::to_string(a);
         return false;
     }
-    char b[128];
-    std::snprintf(b, sizeof b, "%04ld-%02ld-%02ldT%02ld:%02ldZ", a, m, d, resti / 60, resti % 60);
-    *sortida = b;
+    *sortida = textinstant(Instant{static_cast<int>(a), static_cast<int>(m), static_cast<int>(d),
+                                   static_cast<int>(resti / 60), static_cast<int>(resti % 60)});
     return true;
 }
 

@@ -10,7 +10,7 @@
 
 #include "ajuda.h"
 #include "eines/eines.h"
-#include "tools/experiment.h"
+#include "tools/experiment/experiment.h"
 
 namespace {
 

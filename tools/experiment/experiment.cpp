@@ -1,4 +1,4 @@
-#include "tools/experiment.h"
+#include "tools/experiment/experiment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,18 +267,14 @@ Camp llegircamp(const std::string& text, const std::string& nom) {
     return c;
 }
 
+bool mateixamalla(const Camp& a, const Camp& b) {
+    return a.cols == b.cols && a.files == b.files && a.lon1 == b.lon1 && a.dlon == b.dlon && a.lat1 == b.lat1 &&
+           a.dlat == b.dlat;
+}
+
 std::vector<double> registre(const std::string& dades, int files, int cols, int r) {
-    size_t n = static_cast<size_t>(files) * cols, inici = n * 4 * r;
-    if (r < 0 || inici + n * 4 > dades.size()) return {};
-    std::vector<double> z(n);
-    for (size_t k = 0; k < n; k++) {
-        const unsigned char* b = reinterpret_cast<const unsigned char*>(dades.data() + inici + 4 * k);
-        uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-        float f;
-        std::memcpy(&f, &u, 4);
-        z[k] = f;
-    }
-    return z;
+    std::vector<float> z = llegirregistre(dades, files, cols, r);
+    return std::vector<double>(z.begin(), z.end());
 }
 
 Puntuacio puntua(const Camp& m, const std::vector<double>& F, const std::vector<double>& V,

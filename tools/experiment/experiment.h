@@ -71,6 +71,9 @@ struct Camp {
 // analysis itself does. Throws std::runtime_error.
 Camp llegircamp(const std::string& text, const std::string& nom);
 
+// Whether two fields lie on one grid.
+bool mateixamalla(const Camp& a, const Camp& b);
+
 // Record `r` of a morvask.dat held in `dades` (little-endian float32).
 std::vector<double> registre(const std::string& dades, int files, int cols, int r);
 

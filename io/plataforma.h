@@ -1,0 +1,16 @@
+// What io/fitxers.cpp asks of the system, one file per platform
+// (fitxers_posix.cpp, fitxers_windows.cpp), chosen by the build.
+#pragma once
+
+#include <string>
+
+// Creates `nom` anew for writing, failing if it is there; -1 on failure.
+int crearnou(const char* nom);
+
+// Renames `de` over `a`, replacing it.
+bool reanomenar(const char* de, const char* a);
+
+// Rewrites `nom` in place with `bytes`, when it is a regular file with no
+// other names (for a full disk, where a new file has no room but the old
+// one's blocks may). False where that cannot be done.
+bool reescriure(const char* nom, const std::string& bytes);

@@ -1,0 +1,112 @@
+#include "io/resum.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string retallat(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// A whole decimal number and nothing else.
+bool enter(const std::string& s, int* n) {
+    if (s.empty()) return false;
+    char* fi;
+    long v = std::strtol(s.c_str(), &fi, 10);
+    if (*fi || v < -2147483647L || v > 2147483647L) return false;
+    *n = static_cast<int>(v);
+    return true;
+}
+
+bool real(const std::string& s, double* x) {
+    if (s.empty()) return false;
+    char* fi;
+    double v = std::strtod(s.c_str(), &fi);
+    if (*fi) return false;
+    *x = v;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> llegirclaus(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> r;
+    size_t a = 0;
+    while (a < text.size()) {
+        size_t b = text.find('\n', a);
+        if (b == std::string::npos) b = text.size();
+        std::string l = retallat(text.substr(a, b - a));
+        a = b + 1;
+        size_t igual = l.find('=');
+        if (l.empty() || l[0] == '#' || igual == std::string::npos) continue;
+        r.push_back({retallat(l.substr(0, igual)), retallat(l.substr(igual + 1))});
+    }
+    return r;
+}
+
+std::string capresum(const Resum& r) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "# morvask: settings and outcome of this run\n"
+                  "dtmin = %d\nnintervals = %d\nnf = %g\nbihemis = %d\nfiltrar = %d\ncanvisigne = %d\n"
+                  "equador = %d\ncols = %d\nlon1 = %.9g\ndlon = %.9g\nfiles = %d\nlat1 = %.9g\ndlat = %.9g\n",
+                  r.dtmin, r.nintervals, r.nf, r.bihemis, r.filtrar, r.canvisigne, r.equador, r.cols, r.lon1, r.dlon,
+                  r.files, r.lat1, r.dlat);
+    std::string s = text;
+    if (!r.inici.empty()) s += "inici = " + r.inici + "\n";
+    if (!r.cami.empty()) s += "cami = " + r.cami + "\n";
+    if (r.fils != 0) s += "fils = " + std::to_string(r.fils) + "\n";
+    return s;
+}
+
+std::string cuaresum(int registres, const std::string& escombrades, const std::string& final) {
+    return "registres = " + std::to_string(registres) + "\nescombrades =" + escombrades + "\nfinal = " + final + "\n";
+}
+
+std::string textresum(const Resum& r) { return capresum(r) + cuaresum(r.registres, r.escombrades, r.final); }
+
+std::string Lectura::valor(const std::string& clau) const {
+    std::string v;
+    for (const auto& kv : vistes)
+        if (kv.first == clau) v = kv.second;
+    return v;
+}
+
+bool Lectura::te(const std::string& clau) const {
+    for (const auto& kv : vistes)
+        if (kv.first == clau) return true;
+    return false;
+}
+
+Lectura llegirresum(const std::string& text, const Resum& absent) {
+    Lectura l;
+    l.resum = absent;
+    l.vistes = llegirclaus(text);
+    Resum& r = l.resum;
+    struct {
+        const char* clau;
+        int* camp;
+    } enters[] = {{"dtmin", &r.dtmin},        {"nintervals", &r.nintervals}, {"bihemis", &r.bihemis},
+                  {"filtrar", &r.filtrar},    {"canvisigne", &r.canvisigne}, {"equador", &r.equador},
+                  {"cols", &r.cols},          {"files", &r.files},           {"fils", &r.fils},
+                  {"registres", &r.registres}};
+    struct {
+        const char* clau;
+        double* camp;
+    } reals[] = {{"nf", &r.nf}, {"lon1", &r.lon1}, {"dlon", &r.dlon}, {"lat1", &r.lat1}, {"dlat", &r.dlat}};
+    for (const auto& e : enters)
+        if (l.te(e.clau)) enter(l.valor(e.clau), e.camp);
+    for (const auto& e : reals)
+        if (l.te(e.clau)) real(l.valor(e.clau), e.camp);
+    r.inici = l.te("inici") ? l.valor("inici") : absent.inici;
+    r.cami = l.te("cami") ? l.valor("cami") : absent.cami;
+    r.final = l.te("final") ? l.valor("final") : absent.final;
+    // The counts keep the leading blank they are written with.
+    if (l.te("escombrades")) {
+        std::string e = l.valor("escombrades");
+        r.escombrades = e.empty() ? "" : " " + e;
+    }
+    return l;
+}

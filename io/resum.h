@@ -1,0 +1,55 @@
+// morvask.run: a short key = value text beside the data file that says how
+// the run was set up and how it went, for the companion tools and for the
+// user. The run writes it when it starts and replaces it whole at its end.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The `key = value` lines of a text (morvask.run, morvask.inici), in order,
+// each side without its blanks; blank lines, lines without '=' and lines
+// starting with '#' are passed over.
+std::vector<std::pair<std::string, std::string>> llegirclaus(const std::string& text);
+
+struct Resum {
+    // The answers and the grid, known when the run starts.
+    int dtmin = 0, nintervals = 0;
+    double nf = 0;
+    int bihemis = 0, filtrar = 0, canvisigne = 0, equador = 0;
+    int cols = 0;
+    double lon1 = 0, dlon = 0;
+    int files = 0;
+    double lat1 = 0, dlat = 0;
+    std::string inici;  // the analysis time, YYYY-MM-DDTHH:MMZ; "" when not known
+    std::string cami;   // the sweep's path (avx512, avx2, doble, portable); "" when not said
+    int fils = 0;       // the most threads the run could use; 0 when not said
+    // How it went.
+    int registres = 0;
+    std::string escombrades;  // the sweep counts of the steps, " 812 790 ..."
+    std::string final;        // encurs, complet, noconvergeix, interromput or error
+};
+
+// The lines before the count of records, each key the run knows before
+// its first step: what the interruption handler writes ahead of its own
+// count.
+std::string capresum(const Resum& r);
+
+// The lines from the count of records on.
+std::string cuaresum(int registres, const std::string& escombrades, const std::string& final);
+
+// The whole of morvask.run: capresum, then cuaresum.
+std::string textresum(const Resum& r);
+
+// A morvask.run as the tools read it: `vistes` holds every key with its
+// value as written (also keys this reader does not know, and those of
+// older runs), and the fields are set from those that read as their type;
+// a field whose key is missing or does not read keeps `absent`'s value.
+struct Lectura {
+    Resum resum;
+    std::vector<std::pair<std::string, std::string>> vistes;
+    // The value written for `clau` (the last line that gives it), or "".
+    std::string valor(const std::string& clau) const;
+    bool te(const std::string& clau) const;
+};
+Lectura llegirresum(const std::string& text, const Resum& absent = Resum());

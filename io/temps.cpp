@@ -1,0 +1,110 @@
+#include "io/temps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "io/resum.h"
+
+namespace {
+
+std::string majuscules(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string primera(const std::string& linia) {
+    std::istringstream s(linia);
+    std::string clau;
+    s >> clau;
+    return majuscules(clau);
+}
+
+}  // namespace
+
+Ctl llegirctl(const std::string& text) {
+    Ctl d;
+    std::istringstream f(text);
+    std::string linia;
+    while (std::getline(f, linia)) {
+        linia.erase(std::remove(linia.begin(), linia.end(), '\r'), linia.end());
+        d.linies.push_back(linia);
+        while (!linia.empty() && linia.back() == ' ') linia.pop_back();
+        std::istringstream s(linia);
+        std::string clau;
+        s >> clau;
+        clau = majuscules(clau);
+        if (clau == "XDEF" || clau == "YDEF") {
+            Eix& e = clau == "XDEF" ? d.x : d.y;
+            std::string tipus;
+            if (!(s >> e.n >> tipus >> e.inici >> e.pas) || e.n < 1) {
+                if (d.malament.empty()) d.malament = linia;
+                e = Eix();
+                continue;
+            }
+            e.vist = true;
+        } else if (clau == "TITLE") {
+            std::getline(s >> std::ws, d.titol);
+        } else if (clau == "TDEF") {
+            std::string n, tipus;
+            s >> n >> tipus >> d.tdef;
+        }
+    }
+    return d;
+}
+
+Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ctl& d, size_t nt, long dt,
+               const std::string& dtdonat, const std::string& inicidonat) {
+    Temps t;
+    t.nt = nt;
+    t.dt = dt;
+    std::string inici = inicidonat;
+    std::ifstream f(camirun);
+    if (f) {
+        std::ostringstream text;
+        text << f.rdbuf();
+        Resum absent;
+        absent.cols = absent.files = absent.registres = -1;
+        Lectura l = llegirresum(text.str(), absent);
+        const Resum& r = l.resum;
+        std::string dtmin = l.valor("dtmin");
+        if (dtmin.empty() || r.dtmin <= 0 || dtmin.find_first_not_of("0123456789") != std::string::npos)
+            throw std::runtime_error(camirun + " gives no time step (dtmin = " + (dtmin.empty() ? "nothing" : dtmin) +
+                                     ")");
+        if (!dtdonat.empty() && dt != r.dtmin)
+            t.avisos.push_back("--dt " + dtdonat + " disagrees with the time step of the run, " + dtmin +
+                               " minutes (morvask.run); using " + dtmin);
+        t.dt = r.dtmin;
+        if (!l.valor("cols").empty() && (r.cols != d.x.n || r.files != d.y.n))
+            t.avisos.push_back("morvask.run describes a grid of " + l.valor("files") + " x " + l.valor("cols") +
+                               ", morvask.ctl one of " + std::to_string(d.y.n) + " x " + std::to_string(d.x.n) +
+                               ": are they of the same run?");
+        if (!l.valor("registres").empty() && r.registres != static_cast<long>(nt))
+            t.avisos.push_back("morvask.run counts " + l.valor("registres") + " records, " + nomdades + " holds " +
+                               std::to_string(nt));
+        if (r.final == "encurs")
+            t.avisos.push_back("the run has not finished (final = encurs): still going, or stopped without a word");
+        else if (!r.final.empty() && r.final != "complet")
+            t.avisos.push_back("the run did not finish (final = " + r.final + ")");
+        if (inici.empty()) {
+            inici = r.inici;
+            if (!inici.empty() && !llegirinstant(inici, &t.inici))
+                throw std::runtime_error(camirun + ": inici is not YYYY-MM-DDTHH:MMZ: '" + inici + "'");
+        }
+    }
+    if (!inicidonat.empty()) llegirinstant(inicidonat, &t.inici);
+    t.datat = !inici.empty();
+    if (!t.datat) llegirgrads(d.tdef, &t.inici);
+    t.grads = t.datat ? textgrads(t.inici) : d.tdef;
+    return t;
+}
+
+std::string textemps(const Ctl& d, const Temps& t) {
+    std::string s;
+    for (const std::string& l : d.linies)
+        s += primera(l) == "TDEF"
+                 ? "TDEF " + std::to_string(t.nt) + " LINEAR " + t.grads + " " + std::to_string(t.dt) + "mn\n"
+                 : l + "\n";
+    return s;
+}

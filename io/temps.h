@@ -1,0 +1,52 @@
+// The run's descriptor as the tools read it, and morvask-temps.ctl: the
+// same lines with a time axis of one time per record of the data file,
+// from the run's start and one time step apart, for opening in GrADS (the
+// run's own descriptor always declares 900 times).
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "io/instant.h"
+
+struct Eix {
+    int n = 0;
+    double inici = 0, pas = 0;
+    bool vist = false;
+};
+
+struct Ctl {
+    Eix x, y;
+    std::string titol;
+    std::string tdef;                 // the start of its TDEF line as written; "" without one
+    std::string malament;             // the first XDEF or YDEF line that does not read
+    std::vector<std::string> linies;  // without their carriage returns
+};
+
+// The lines of a descriptor; the run ends the lines it rewrites in CR LF.
+Ctl llegirctl(const std::string& text);
+
+// The time axis of the records: `nt` of them from `inici` (GrADS's form)
+// `dt` minutes apart.
+struct Temps {
+    size_t nt = 0;
+    long dt = 15;
+    Instant inici;       // the descriptor's start when not `datat` (if it reads)
+    bool datat = false;  // the start is the run's or the options', not the descriptor's
+    std::string grads;   // the start as the TDEF line takes it
+    std::vector<std::string> avisos;
+};
+
+// The time axis from morvask.run at `camirun` (if there is one), the
+// options (`dtdonat` and `inicidonat` as given, "" when not, already
+// checked; `dt` the step without morvask.run) and the descriptor, for `nt`
+// records of the data file that the messages call `nomdades`. Throws std::runtime_error for a
+// morvask.run without a time step or with an unreadable start; what
+// disagrees goes to `avisos`.
+Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ctl& d, size_t nt, long dt,
+               const std::string& dtdonat, const std::string& inicidonat);
+
+// morvask-temps.ctl for the descriptor `d`.
+std::string textemps(const Ctl& d, const Temps& t);

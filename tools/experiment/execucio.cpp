@@ -1,0 +1,80 @@
+#include "tools/experiment/execucio.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "tools/experiment/fitxers.h"
+#include "tools/experiment/processos.h"
+
+namespace experiment {
+
+namespace {
+
+// How one member is started: the program in the member's folder, its
+// answers on standard input, its console into consola.txt. What a member
+// needs in its environment goes here too.
+Ordre ordremembre(const std::string& md, const std::string& morvask) {
+    Ordre o;
+    o.arguments = {morvask};
+    o.dir = md;
+    o.entrada = "respostes.txt";
+    o.sortida = "consola.txt";
+    return o;
+}
+
+void anota(const std::string& md, int sortida, double segons) {
+    char t[128];
+    std::snprintf(t, sizeof t, "estat = %d\nsegons = %.3f\n", sortida, segons);
+    escriure(md + "/membre.txt", t);
+}
+
+using Rellotge = std::chrono::steady_clock;
+double segonsdes(Rellotge::time_point t) { return std::chrono::duration<double>(Rellotge::now() - t).count(); }
+
+}  // namespace
+
+// Runs the prepared members, at most `j` at once.
+void executa(const std::string& dir, const std::vector<Membre>& membres, int j, const std::string& morvask) {
+    std::map<pid_t, std::pair<size_t, Rellotge::time_point>> vius;
+    size_t seguent = 0, fets = 0;
+    auto inici = Rellotge::now();
+    while (fets < membres.size()) {
+        while (vius.size() < static_cast<size_t>(j) && seguent < membres.size()) {
+            std::string md = dir + "/membres/" + membres[seguent].nom;
+            std::remove((md + "/membre.txt").c_str());
+            vius[comenca(ordremembre(md, morvask))] = {seguent, Rellotge::now()};
+            seguent++;
+        }
+        int estat;
+        pid_t p = wait(&estat);
+        if (p < 0) throw std::runtime_error("lost track of the members");
+        auto it = vius.find(p);
+        if (it == vius.end()) continue;
+        const Membre& m = membres[it->second.first];
+        double s = segonsdes(it->second.second);
+        int c = codi(estat);
+        anota(dir + "/membres/" + m.nom, c, s);
+        std::printf("morvask-experiment: %-12s exit %d, %.2f s\n", m.nom.c_str(), c, s);
+        std::fflush(stdout);
+        vius.erase(it);
+        fets++;
+    }
+    std::printf("morvask-experiment: %zu members in %.2f s, %d at once\n", membres.size(), segonsdes(inici), j);
+}
+
+int executaunmembre(const std::string& md, const std::string& morvask) {
+    if (!existeix(md + "/respostes.txt")) throw std::runtime_error(md + " is not a prepared member (no respostes.txt)");
+    auto t = Rellotge::now();
+    pid_t p = comenca(ordremembre(md, morvask));
+    int estat;
+    if (waitpid(p, &estat, 0) < 0) throw std::runtime_error("lost track of the member");
+    int c = codi(estat);
+    anota(md, c, segonsdes(t));
+    return c;
+}
+
+}  // namespace experiment

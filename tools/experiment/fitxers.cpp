@@ -1,0 +1,129 @@
+#include "tools/experiment/fitxers.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "io/resum.h"
+
+namespace fs = std::filesystem;
+
+namespace experiment {
+
+bool existeix(const std::string& cami) {
+    std::error_code e;
+    return fs::exists(cami, e);
+}
+
+bool esdirectori(const std::string& cami) {
+    std::error_code e;
+    return fs::is_directory(cami, e);
+}
+
+std::string llegir(const std::string& cami) {
+    std::ifstream f(cami, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + cami);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void escriure(const std::string& cami, const std::string& text) {
+    std::ofstream f(cami, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) throw std::runtime_error("cannot write " + cami);
+}
+
+void creadirectori(const std::string& cami) {
+    std::error_code e;
+    if (!fs::create_directory(cami, e) && !esdirectori(cami))
+        throw std::runtime_error("cannot make the folder " + cami + ": " + e.message());
+}
+
+void buidadirectori(const std::string& cami) {
+    std::error_code e;
+    if (existeix(cami) && fs::remove_all(cami, e) == static_cast<std::uintmax_t>(-1))
+        throw std::runtime_error("cannot clear " + cami);
+}
+
+std::string pare(const std::string& cami) {
+    size_t b = cami.find_last_of('/');
+    return b == std::string::npos ? "." : b == 0 ? "/" : cami.substr(0, b);
+}
+
+std::string absolut(const std::string& cami) {
+    if (!cami.empty() && cami[0] == '/') return cami;
+    std::error_code e;
+    fs::path d = fs::current_path(e);
+    if (e) throw std::runtime_error("cannot tell the current folder");
+    return d.string() + "/" + cami;
+}
+
+std::string relatiu(const std::string& base, const std::string& cami) {
+    return cami.empty() || cami[0] == '/' ? cami : base + "/" + cami;
+}
+
+std::string jomateix() {
+    std::error_code e;
+    fs::path p = fs::read_symlink("/proc/self/exe", e);
+    return e ? "morvask-experiment" : p.string();
+}
+
+bool executable(const std::string& cami) { return access(cami.c_str(), X_OK) == 0 && !esdirectori(cami); }
+
+namespace {
+
+std::string enelpath(const std::string& nom) {
+    const char* path = std::getenv("PATH");
+    std::istringstream s(path ? path : "");
+    std::string p;
+    while (std::getline(s, p, ':'))
+        if (!p.empty() && executable(p + "/" + nom)) return p + "/" + nom;
+    return "";
+}
+
+}  // namespace
+
+std::string troba(const std::string& nom) {
+    std::string d = pare(jomateix());
+    for (const std::string& c : {d + "/" + nom, d + "/../share/morvask/" + nom})
+        if (executable(c) || (nom.find('.') != std::string::npos && existeix(c))) return c;
+    if (nom.find('.') == std::string::npos) {
+        std::string p = enelpath(nom);
+        if (!p.empty()) return p;
+    }
+#ifdef MORVASK_FONTS_EINES
+    std::string f = std::string(MORVASK_FONTS_EINES) + "/" + nom;
+    if (existeix(f)) return f;
+#endif
+    return "";
+}
+
+bool enpath(const std::string& nom) { return !enelpath(nom).empty(); }
+
+std::map<std::string, std::string> claus(const std::string& cami) {
+    std::map<std::string, std::string> m;
+    std::ifstream f(cami);
+    std::ostringstream text;
+    text << f.rdbuf();
+    for (const auto& kv : llegirclaus(text.str())) m[kv.first] = kv.second;
+    return m;
+}
+
+bool esnetcdf(const std::string& cami) {
+    std::string b;
+    try {
+        b = llegir(cami).substr(0, 4);
+    } catch (...) {
+        return false;
+    }
+    return b.rfind("CDF", 0) == 0 || b == "\x89HDF";
+}
+
+}  // namespace experiment

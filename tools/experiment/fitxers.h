@@ -1,0 +1,46 @@
+// Files and folders of an experiment, and the companion programs it runs.
+// Every helper throws std::runtime_error with the message for the user.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace experiment {
+
+bool existeix(const std::string& cami);
+bool esdirectori(const std::string& cami);
+
+// The whole file.
+std::string llegir(const std::string& cami);
+// Writes `text` as the whole file.
+void escriure(const std::string& cami, const std::string& text);
+// Makes the folder unless it is there.
+void creadirectori(const std::string& cami);
+// Removes the folder and all it holds, if it is there.
+void buidadirectori(const std::string& cami);
+
+// The folder of `cami` ("." for a bare name), and `cami` from the current
+// folder or from `base`.
+std::string pare(const std::string& cami);
+std::string absolut(const std::string& cami);
+std::string relatiu(const std::string& base, const std::string& cami);
+
+// This program's own path.
+std::string jomateix();
+bool executable(const std::string& cami);
+
+// A companion program or script: beside this tool, then on PATH, then in
+// the source tree this tool was built from; "" when there is none.
+std::string troba(const std::string& nom);
+
+// Whether a program of that name is on PATH.
+bool enpath(const std::string& nom);
+
+// The "key = value" lines of a file (membre.txt, morvask.inici), a key
+// given twice with its last value; none when the file is missing.
+std::map<std::string, std::string> claus(const std::string& cami);
+
+// Whether the file starts as a NetCDF file does.
+bool esnetcdf(const std::string& cami);
+
+}  // namespace experiment

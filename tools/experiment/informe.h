@@ -1,0 +1,61 @@
+// The report of an experiment: what each member left, the scores, and
+// the texts of scores.csv, scores.md and index.html.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/experiment/experiment.h"
+
+namespace experiment {
+
+// A member as its folder shows it after the run.
+struct Resultat {
+    Membre m;
+    std::string estat;  // how the member ended, in words
+    std::string final;
+    int sortida = -1, registres = 0;
+    double segons = -1;
+    std::vector<long> escombrades;
+    std::string dades;
+};
+
+// The scores of one member (or of persistence) at one lead.
+struct Fila {
+    std::string membre;
+    int hores;
+    Puntuacio p;
+};
+
+// A picture of the report and what it shows.
+struct Pagina {
+    std::string fitxer, que;
+};
+
+// Everything index.html shows.
+struct Informe {
+    Experiment e;
+    std::string inici;  // the analysis time, "" when not known
+    std::vector<Resultat> rs;
+    std::vector<Fila> files;
+    std::vector<std::string> notes, senseres;  // what is missing, and what could not be drawn
+    std::vector<Pagina> grafs, pagines;        // the score plots and the map pages
+};
+
+// A number with printf's format `f`; "" for NaN.
+std::string fmt(double x, const char* f = "%.1f");
+// Text for HTML.
+std::string html(const std::string& s);
+// Hours as the report writes them, "6" or "1.5".
+std::string hores(double h);
+// YYYY-MM-DDTHH:MMZ plus some hours, in the same form; "" when not a date.
+std::string mesh(const std::string& inici, int hores);
+
+// scores.csv and scores.md.
+std::string csv(const std::vector<Fila>& files);
+std::string taulamd(const std::vector<Fila>& files);
+
+// index.html.
+std::string paginahtml(const Informe& i);
+
+}  // namespace experiment

@@ -1,0 +1,46 @@
+#include "tools/experiment/processos.h"
+
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace experiment {
+
+pid_t comenca(const Ordre& o) {
+    if (o.arguments.empty()) throw std::runtime_error("no program to start");
+    // Everything the child needs is made before the fork.
+    std::vector<char*> argv;
+    for (const std::string& a : o.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> entorn = o.entorn;
+    pid_t p = fork();
+    if (p < 0) throw std::runtime_error("cannot start a process");
+    if (p == 0) {
+        if (!o.dir.empty() && chdir(o.dir.c_str()) != 0) _exit(127);
+        int in = open(o.entrada.c_str(), O_RDONLY);
+        int out = open(o.sortida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || out < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        for (std::string& e : entorn) putenv(&e[0]);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return p;
+}
+
+int codi(int estat) { return WIFEXITED(estat) ? WEXITSTATUS(estat) : WIFSIGNALED(estat) ? 128 + WTERMSIG(estat) : -1; }
+
+int espera(pid_t p) {
+    int estat;
+    if (waitpid(p, &estat, 0) < 0) throw std::runtime_error("lost track of a process");
+    return codi(estat);
+}
+
+int executa(const Ordre& o) { return espera(comenca(o)); }
+
+}  // namespace experiment

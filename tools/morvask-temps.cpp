@@ -1,0 +1,102 @@
+// morvask-temps: morvask-plot's reader of a run's files. It writes
+// morvask-temps.ctl beside the run's descriptor and prints on one line
+// what the maps need: the grid, the number of records, the time step, the
+// start in GrADS's form and whether that start is the run's own.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "io/fitxers.h"
+#include "io/instant.h"
+#include "io/temps.h"
+
+namespace {
+
+const char* AJUDA =
+    "Usage: morvask-temps [--as NAME] [--dt MIN] [--start TIME] DIR\n"
+    "\n"
+    "Writes DIR/morvask-temps.ctl, the run's descriptor with a time axis of one\n"
+    "time per record of DIR/morvask.dat, and prints\n"
+    "  COLS LON1 DLON ROWS LAT1 DLAT RECORDS DT START DATED\n"
+    "(START as the descriptor takes it; DATED 1 when it is the run's own).\n"
+    "The time step and the start come from DIR/morvask.run as morvask-plot\n"
+    "explains; messages start with NAME (default: morvask-temps).\n";
+
+std::string nom = "morvask-temps";
+
+[[noreturn]] void error(const std::string& missatge) {
+    std::fprintf(stderr, "%s: %s\n", nom.c_str(), missatge.c_str());
+    std::exit(1);
+}
+
+bool llegir(const std::string& cami, std::string* text) {
+    std::ifstream f(cami, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+std::string g(double x) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", x);
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir, dtdonat, inicidonat;
+    for (int k = 1; k < argc; k++) {
+        std::string a = argv[k];
+        if (a == "--help" || a == "-h") {
+            std::fputs(AJUDA, stdout);
+            return 0;
+        } else if ((a == "--as" || a == "--dt" || a == "--start") && k + 1 < argc) {
+            (a == "--as" ? nom : a == "--dt" ? dtdonat : inicidonat) = argv[++k];
+        } else if (a.empty() || a[0] == '-' || !dir.empty()) {
+            error("unknown argument '" + a + "' (see --help)");
+        } else {
+            dir = a;
+        }
+    }
+    if (dir.empty()) error("no run folder given (see --help)");
+    long dt = 15;
+    if (!dtdonat.empty()) {
+        char* fi;
+        dt = std::strtol(dtdonat.c_str(), &fi, 10);
+        if (*fi || dt <= 0 || dtdonat.find_first_not_of("0123456789") != std::string::npos)
+            error("--dt needs a positive whole number of minutes, not '" + dtdonat + "'");
+    }
+    Instant t;
+    if (!inicidonat.empty() && !llegirinstant(inicidonat, &t))
+        error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");
+
+    std::string textctl, dades;
+    if (!llegir(dir + "/morvask.ctl", &textctl)) error("no morvask.ctl in " + dir);
+    if (!llegir(dir + "/morvask.dat", &dades)) error("no morvask.dat in " + dir + ": has the program run there?");
+    Ctl d = llegirctl(textctl);
+    if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
+    size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;
+    if (dades.empty()) error(dir + "/morvask.dat is empty");
+    if (dades.size() % registre)
+        error(dir + "/morvask.dat holds " + std::to_string(dades.size()) + " bytes, not a whole number of " +
+              std::to_string(d.y.n) + " x " + std::to_string(d.x.n) + " records");
+    Temps temps;
+    try {
+        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, dades.size() / registre, dt, dtdonat, inicidonat);
+    } catch (const std::runtime_error& x) {
+        error(x.what());
+    }
+    for (const std::string& a : temps.avisos) std::fprintf(stderr, "%s: warning: %s\n", nom.c_str(), a.c_str());
+    if (temps.grads.empty()) error(dir + "/morvask.ctl has no TDEF line");
+    std::string cami = dir + "/morvask-temps.ctl";
+    if (!substituirnom(cami.c_str(), textemps(d, temps))) error("cannot write " + cami);
+    std::printf("%d %s %s %d %s %s %zu %ld %s %d\n", d.x.n, g(d.x.inici).c_str(), g(d.x.pas).c_str(), d.y.n,
+                g(d.y.inici).c_str(), g(d.y.pas).c_str(), temps.nt, temps.dt, temps.grads.c_str(), temps.datat ? 1 : 0);
+    return 0;
+}
