@@ -343,7 +343,8 @@ BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(be
 
 int main(int argc, char** argv) {
     fixarfpu();
-    ajustosentorn = llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_ISA"), stderr);
+    ajustosentorn =
+        llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_CORES"), std::getenv("MORVASK_ISA"), stderr);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,20 +3,26 @@
 #include <cerrno>
 #include <cstdlib>
 
-Ajustos llegirajustos(const char* fils, const char* isa, FILE* avisos) {
+namespace {
+
+// A whole number from 1 (at most 64: no sweep takes more threads), or 0
+// with a warning.
+int nombre(const char* nom, const char* valor, FILE* avisos) {
+    char* fi;
+    errno = 0;
+    const long n = std::strtol(valor, &fi, 10);
+    if (*fi == '\0' && fi != valor && n >= 1) return n > 64 || errno == ERANGE ? 64 : static_cast<int>(n);
+    std::fprintf(avisos, "morvask: %s=%s no es un nombre enter d'1 en amunt; es fa servir el valor per defecte\n", nom,
+                 valor);
+    return 0;
+}
+
+}  // namespace
+
+Ajustos llegirajustos(const char* fils, const char* nuclis, const char* isa, FILE* avisos) {
     Ajustos a;
-    if (fils && *fils) {
-        char* fi;
-        errno = 0;
-        const long n = std::strtol(fils, &fi, 10);
-        if (*fi == '\0' && fi != fils && n >= 1)
-            a.fils = n > 64 || errno == ERANGE ? 64 : static_cast<int>(n);
-        else
-            std::fprintf(avisos,
-                         "morvask: MORVASK_THREADS=%s no es un nombre enter d'1 en amunt; "
-                         "es fan servir els fils per defecte\n",
-                         fils);
-    }
+    if (fils && *fils) a.fils = nombre("MORVASK_THREADS", fils, avisos);
+    if (nuclis && *nuclis) a.nuclis = nombre("MORVASK_CORES", nuclis, avisos);
     if (isa && *isa) {
         Cami c;
         if (!llegircami(isa, c))

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -59,6 +60,38 @@ TEST(Execucio, CasTipic) {
     }
     // Later records hold a moving field, not the first one again.
     EXPECT_NE(std::vector<float>(v.begin() + 9 * 2701, v.end()), std::vector<float>(v.begin(), v.begin() + 2701));
+}
+
+TEST(Execucio, AjustosDeLEntornQueNoEsPodenPrendre) {
+    // A setting of the sweeps that cannot be taken is said once on standard
+    // error, and the run goes on with the default: the same files.
+    std::string txt = exemple("morvask.txt"), ctl = exemple("morvask.ctl");
+    const Execucio ref = executaprograma(preparar(txt.c_str(), ctl.c_str()), TIPIC);
+    ASSERT_EQ(ref.estat, 0);
+    const std::string enter = " no es un nombre enter d'1 en amunt; es fa servir el valor per defecte\n";
+    struct Cas {
+        const char* entorn;
+        std::string avis;
+    } casos[] = {
+        {"MORVASK_THREADS=quatre", "morvask: MORVASK_THREADS=quatre" + enter},
+        {"MORVASK_THREADS=0", "morvask: MORVASK_THREADS=0" + enter},
+        {"MORVASK_THREADS=-3", "morvask: MORVASK_THREADS=-3" + enter},
+        {"MORVASK_THREADS=4x", "morvask: MORVASK_THREADS=4x" + enter},
+        {"MORVASK_CORES=", ""},
+        {"MORVASK_CORES=1.5", "morvask: MORVASK_CORES=1.5" + enter},
+        {"MORVASK_ISA=sse9",
+         "morvask: MORVASK_ISA=sse9 no es cap cami (avx512, avx2, doble o portable); es fa servir "},
+        {"MORVASK_THREADS=99999999999999999999", ""},
+    };
+    for (const Cas& c : casos) {
+        SCOPED_TRACE(c.entorn);
+        Execucio e = executaprograma(preparar(txt.c_str(), ctl.c_str()), TIPIC, std::string("env ") + c.entorn + " ");
+        EXPECT_EQ(e.estat, 0);
+        EXPECT_EQ(e.errors.substr(0, c.avis.size()), c.avis);
+        EXPECT_EQ(std::count(e.errors.begin(), e.errors.end(), '\n'), c.avis.empty() ? 0 : 1) << e.errors;
+        EXPECT_EQ(e.dades, ref.dades);
+        EXPECT_EQ(e.sortida, ref.sortida);
+    }
 }
 
 TEST(Execucio, RegistresSegonsElNombreDIntervals) {
@@ -201,7 +234,8 @@ TEST(Execucio, LaRunEsDescriuAMateixa) {
     // (14 columns: AVX2 rather than AVX-512), and one thread for it.
     files = 12;
     cols = 14;
-    Escombrador esc(llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_ISA"), stderr));
+    Escombrador esc(llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_CORES"),
+                                  std::getenv("MORVASK_ISA"), stderr));
     EXPECT_EQ(llegirfitxer(dir + "/morvask.run"),
               "# morvask: settings and outcome of this run\n"
               "dtmin = 30\nnintervals = 4\nnf = 2\nbihemis = 1\nfiltrar = 1\ncanvisigne = 1\nequador = 1\n"

@@ -152,13 +152,13 @@ const int PUNTS_PER_FIL = 2000;
 const int FILSDEFECTE = 8;
 
 // The most bands for the current grid.
-int bandesper(int fils) {
+int bandesper(const Ajustos& a) {
     const int interiors = files - 2;
-    int n = fils;
+    int n = a.fils;
     if (n == 0) {
         const int punts = (files - 2) * (cols - 2);
         n = punts < PUNTS_MINIMS ? 1 : punts / PUNTS_PER_FIL;
-        n = std::min({n, FILSDEFECTE, nuclisdisponibles()});
+        n = std::min({n, FILSDEFECTE, a.nuclis > 0 ? a.nuclis : nuclisdisponibles()});
     }
     n = std::min({n, interiors, MAXFILS});
     return n > 1 ? n : 1;
@@ -166,7 +166,7 @@ int bandesper(int fils) {
 
 // The most bands that the settings give for the current grid.
 int bandesajustos(const Escombrador& e) {
-    return files >= 3 && !sensetaules(cami(e.ajustos.cami)) ? bandesper(e.ajustos.fils) : 1;
+    return files >= 3 && !sensetaules(cami(e.ajustos.cami)) ? bandesper(e.ajustos) : 1;
 }
 
 bool maximfet(const Escombrador& e) {

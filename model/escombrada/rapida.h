@@ -52,7 +52,8 @@ enum class Bandes {
 
 struct Ajustos {
     Cami cami = millorcami();
-    int fils = 0;  // the most threads; 0 for the default (grid size and cores)
+    int fils = 0;    // the most threads; 0 for the default (grid size and cores)
+    int nuclis = 0;  // the cores the default may take; 0 for those this process may run on
     Empats empats = Empats::segonsrecomptes;
     Bandes bandes = Bandes::segonsmesura;
 };

@@ -4,6 +4,10 @@
 // file run by GNU parallel and collected.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
+
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -314,6 +318,35 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
     EXPECT_LT(m, 0.99);  // text, tables and pictures, not a blank page
     std::remove((informe + "/mapes-final.png").c_str());
     EXPECT_EQ(comprovapagina(informe).substr(0, 24), "IMATGES 7 CARREGADES 6 F");
+}
+
+TEST(Experiment, ElsMembresEsReparteixenElsNuclis) {
+    // Four members at once of a grid that takes threads (108 x 108 interior
+    // points: five by default): each may take a quarter of the cores, as
+    // morvask.run says; the member of a job file, run by itself, all.
+    std::string dir = directoritemporal(), errors;
+    escriurefitxer(dir + "/morvask.txt", entrada(110, 110, 10.0f, 0.5f));
+    escriurefitxer(dir + "/e.txt",
+                   "analysis = morvask.txt\ndefaults: dt=60 levels=2\nmember a: rotation=1\nmember b: rotation=2\n"
+                   "member c: rotation=4\nmember d: rotation=0.5\n");
+    ASSERT_EQ(executar(dir, "env -u MORVASK_CORES -u MORVASK_THREADS " + EINA + " e.txt -j 4", "", nullptr, &errors), 0)
+        << errors;
+    cpu_set_t c;
+    ASSERT_EQ(sched_getaffinity(0, sizeof c, &c), 0);
+    const int nuclis = CPU_COUNT(&c);
+    for (const char* m : {"a", "b", "c", "d"}) {
+        std::string run = llegirfitxer(dir + "/e/membres/" + m + "/morvask.run");
+        EXPECT_NE(run.find("\nfils = " + std::to_string(std::min(5, std::max(1, nuclis / 4))) + "\n"),
+                  std::string::npos)
+            << run;
+    }
+    ASSERT_EQ(executar(dir, "env -u MORVASK_CORES -u MORVASK_THREADS " + EINA + " --member e/membres/a", "", nullptr,
+                       &errors),
+              0)
+        << errors;
+    EXPECT_NE(
+        llegirfitxer(dir + "/e/membres/a/morvask.run").find("\nfils = " + std::to_string(std::min(5, nuclis)) + "\n"),
+        std::string::npos);
 }
 
 TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {

@@ -2,8 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -15,14 +17,16 @@ namespace experiment {
 namespace {
 
 // How one member is started: the program in the member's folder, its
-// answers on standard input, its console into consola.txt. What a member
-// needs in its environment goes here too.
-Ordre ordremembre(const std::string& md, const std::string& morvask) {
+// answers on standard input, its console into consola.txt; with `nuclis`,
+// the cores that its sweeps may take (unless the user said so already).
+Ordre ordremembre(const std::string& md, const std::string& morvask, int nuclis = 0) {
     Ordre o;
     o.arguments = {morvask};
     o.dir = md;
     o.entrada = "respostes.txt";
     o.sortida = "consola.txt";
+    const char* triat = std::getenv("MORVASK_CORES");
+    if (nuclis > 0 && !(triat && *triat)) o.entorn.push_back("MORVASK_CORES=" + std::to_string(nuclis));
     return o;
 }
 
@@ -37,8 +41,11 @@ double segonsdes(Rellotge::time_point t) { return std::chrono::duration<double>(
 
 }  // namespace
 
-// Runs the prepared members, at most `j` at once.
+// Runs the prepared members, at most `j` at once, each with its share of
+// the cores, so that j members of a large grid do not start j times the
+// threads that one would.
 void executa(const std::string& dir, const std::vector<Membre>& membres, int j, const std::string& morvask) {
+    const int part = std::max(1, nuclis() / std::max(1, j));
     std::map<pid_t, std::pair<size_t, Rellotge::time_point>> vius;
     size_t seguent = 0, fets = 0;
     auto inici = Rellotge::now();
@@ -46,7 +53,7 @@ void executa(const std::string& dir, const std::vector<Membre>& membres, int j, 
         while (vius.size() < static_cast<size_t>(j) && seguent < membres.size()) {
             std::string md = dir + "/membres/" + membres[seguent].nom;
             std::remove((md + "/membre.txt").c_str());
-            vius[comenca(ordremembre(md, morvask))] = {seguent, Rellotge::now()};
+            vius[comenca(ordremembre(md, morvask, part))] = {seguent, Rellotge::now()};
             seguent++;
         }
         int estat;

@@ -22,6 +22,7 @@
 #include "tools/experiment/execucio.h"
 #include "tools/experiment/experiment.h"
 #include "tools/experiment/fitxers.h"
+#include "tools/experiment/processos.h"
 #include "tools/experiment/preparacio.h"
 #include "tools/experiment/recollida.h"
 
@@ -56,7 +57,8 @@ const char* AJUDA =
     "Defaults: dt=60 levels=25 rotation=1 hemispheres=one filter=on.\n"
     "\n"
     "Options:\n"
-    "  -j N             members run at once (default: the processors)\n"
+    "  -j N             members run at once (default: the processors), each\n"
+    "                   with its share of them for its threads\n"
     "  -o DIR           the experiment's folder (default: FILE without its\n"
     "                   extension; for a preset, its name)\n"
     "  --prepare        only set up the members and write the job files\n"
@@ -92,7 +94,7 @@ int ordres(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     std::string fitxer, dir, collect, presetnom, analisi, set, morvask, membre;
     std::vector<std::string> verifica;
-    long j = sysconf(_SC_NPROCESSORS_ONLN), h = 24;
+    long j = nuclis(), h = 24;
     int amplada = 1400, alcada = 1082;
     bool nomesprepara = false, imprimeix = false;
     if (j < 1) j = 2;

@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <cstdlib>
 #include <stdexcept>
@@ -42,5 +45,14 @@ int espera(pid_t p) {
 }
 
 int executa(const Ordre& o) { return espera(comenca(o)); }
+
+int nuclis() {
+#if defined(__linux__)
+    cpu_set_t c;
+    if (sched_getaffinity(0, sizeof c, &c) == 0 && CPU_COUNT(&c) > 0) return CPU_COUNT(&c);
+#endif
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
+}
 
 }  // namespace experiment

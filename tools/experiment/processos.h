@@ -32,4 +32,8 @@ int executa(const Ordre& o);
 // The status of a process that wait() reported.
 int codi(int estat);
 
+// The cores that this process may run on (a job scheduler or taskset may
+// give fewer than the machine has).
+int nuclis();
+
 }  // namespace experiment
