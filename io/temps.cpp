@@ -36,14 +36,18 @@ Ctl llegirctl(const std::string& text) {
         s >> clau;
         clau = majuscules(clau);
         if (clau == "XDEF" || clau == "YDEF") {
-            Eix& e = clau == "XDEF" ? d.x : d.y;
+            Eix e;
             std::string tipus;
             if (!(s >> e.n >> tipus >> e.inici >> e.pas) || e.n < 1) {
                 if (d.malament.empty()) d.malament = linia;
                 e = Eix();
-                continue;
+            } else {
+                e.vist = true;
             }
-            e.vist = true;
+            if (clau == "XDEF")
+                d.x = e;
+            else
+                d.y = e;
         } else if (clau == "TITLE") {
             std::getline(s >> std::ws, d.titol);
         } else if (clau == "TDEF") {

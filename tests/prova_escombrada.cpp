@@ -382,7 +382,7 @@ TEST(Escombrada, FilsIgualsQueUnFil) {
 
 #if defined(__linux__)
 TEST(Escombrada, ElsFilsNoPrenenSenyals) {
-    // Every thread but this one holds back the signals that end a run, so
+    // Every thread of the sweeps holds back the signals that end a run, so
     // that the handler always runs on the thread that shields its writes.
     Ajustos a;
     a.fils = 4;
@@ -410,6 +410,8 @@ TEST(Escombrada, ElsFilsNoPrenenSenyals) {
         const std::string tid = t->d_name;
         if (tid == "." || tid == ".." || tid == std::to_string(getpid())) continue;
         const std::string estat = llegirfitxer("/proc/self/task/" + tid + "/status");
+        // (Only the pool's threads: a sanitizer may run one of its own.)
+        if (estat.compare(0, 17, "Name:\tescombrada\n") != 0) continue;
         const size_t q = estat.find("SigBlk:");
         ASSERT_NE(q, std::string::npos);
         const unsigned long long mascara = std::stoull(estat.substr(q + 7), nullptr, 16);

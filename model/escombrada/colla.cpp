@@ -80,6 +80,10 @@ void ferbanda(Colla& c, int k) {
 
 void treballar(Colla* c, int k) {
     fixarfpu();
+#if defined(__linux__)
+    // (So that a list of the process's threads tells them apart.)
+    pthread_setname_np(pthread_self(), "escombrada");
+#endif
     Lloc& lloc = c->llocs[k];
     uint64_t vista = c->ronda.load(std::memory_order_acquire);
     for (;;) {
