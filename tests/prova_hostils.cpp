@@ -390,6 +390,29 @@ TEST(Hostils, SenyalsAMoltsMomentsDUnaExecucioAmbFils) {
     }
 }
 
+TEST(Hostils, FilsQueNoEsPodenComencar) {
+    // Asked for 64 threads in 200 MB of address space, the system starts
+    // only some (each stack takes 8 MB of it): the run goes on with those,
+    // says so in morvask.run, and gives the same numbers.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    const std::string txt = entrada(150, 150, 10.0f, 0.5f), respostes = "1\n3\n1\ns\nn\n";
+    Execucio lliure = executaprograma(directori(txt), respostes);
+    ASSERT_EQ(lliure.estat, 0) << lliure.errors;
+    std::string dir = directori(txt);
+    Execucio e = executaprograma(dir, respostes, "ulimit -v 200000; MORVASK_THREADS=64 ");
+    EXPECT_EQ(e.estat, 0) << e.errors;
+    EXPECT_EQ(e.dades, lliure.dades);
+    EXPECT_EQ(e.sortida, lliure.sortida);
+    const std::string resum = llegirfitxer(dir + "/morvask.run");
+    if (clau(resum, "cami").compare(0, 3, "avx") == 0) {
+        const int fils = std::stoi(clau(resum, "fils"));
+        EXPECT_GT(fils, 1);
+        EXPECT_LT(fils, 64);
+    }
+}
+
 TEST(Hostils, SortidaTancadaPelLector) {
     // A reader that goes away: the write to the pipe raises SIGPIPE, which
     // ends the run as any other signal does.

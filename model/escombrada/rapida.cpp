@@ -273,10 +273,10 @@ Escombrador::~Escombrador() = default;
 // (The twin built with the straightforward sweep in every solve says so.)
 #if defined(MORVASK_ESCOMBRADA_DIRECTA)
 Cami camiescombrada(const Escombrador&) { return Cami::portable; }
-int filsescombrada(const Escombrador&) { return 1; }
+int filsescombrada(Escombrador&) { return 1; }
 #else
 Cami camiescombrada(const Escombrador& e) { return cami(e.ajustos.cami); }
-int filsescombrada(const Escombrador& e) { return maximfet(e) ? e.feines->maxim : bandesajustos(e); }
+int filsescombrada(Escombrador& e) { return maximbandes(e); }
 #endif
 
 int bandesescombrada(const Escombrador& e) { return e.feines->nbandes; }

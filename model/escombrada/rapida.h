@@ -88,8 +88,9 @@ struct Escombrador {
 // the grid's rows, or one without threads, may stand in for the chosen one).
 Cami camiescombrada(const Escombrador& e);
 
-// The most threads that the sweeps of the current grid may use.
-int filsescombrada(const Escombrador& e);
+// The most threads that the sweeps of the current grid may use: those that
+// the settings allow and that the system would start (it starts them).
+int filsescombrada(Escombrador& e);
 
 // The bands of the latest sweep.
 int bandesescombrada(const Escombrador& e);
