@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/precisio.h"
+#include "bench/plana.h"
 #include "driver/ajustos.h"
 #include "driver/inici.h"
 #include "driver/pas.h"
@@ -279,6 +280,60 @@ BENCHMARK(BM_comparacio)
     ->ArgNames({"files", "cols", "camp", "cami", "unfil"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+#if defined(MORVASK_PLANA)
+// The fast sweep on one thread against the plain float sweep of the same
+// vector width (bench/plana.h), the floor that it is held against: each
+// iteration makes `tanda` plain sweeps and then `tanda` fast ones by the
+// path `cami` (1 AVX2, 2 AVX-512) from the same state, on the field
+// `camp`. Reports the medians of the nanoseconds per point and sweep of
+// each (plana, rapida) and of their ratio within an iteration (vegades).
+void BM_plana(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+    Ajustos ajustos;
+    static GridField inici, Xp, residp;
+    if (!comencar(state, 3, ajustos, inici)) return;
+    ajustos.fils = 1;
+    Escombrador e(ajustos);
+    const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
+    const int tanda = static_cast<int>(std::max<int64_t>(25, 200000 / punts));
+    const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
+    const float d2 = d * d;
+    typedef std::chrono::steady_clock Rellotge;
+    std::vector<double> planes, rapides, vegades;
+    for (auto _ : state) {
+        std::memcpy(Xp, inici, sizeof inici);
+        auto t0 = Rellotge::now();
+        for (int k = 0; k < tanda; k++) {
+            benchmark::DoNotOptimize(ajustos.cami == Cami::avx512
+                                         ? escombradaplanaavx512(Xp, camps.forc, residp, n, m, d2)
+                                         : escombradaplanaavx2(Xp, camps.forc, residp, n, m, d2));
+        }
+        auto t1 = Rellotge::now();
+        std::memcpy(X, inici, sizeof inici);
+        prepararescombrades(e, camps.forc);
+        auto t2 = Rellotge::now();
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
+        auto t3 = Rellotge::now();
+        const double a = std::chrono::duration<double>(t1 - t0).count();
+        const double b = std::chrono::duration<double>(t3 - t2).count();
+        planes.push_back(a / escombrada1 * 1e9);
+        rapides.push_back(b / escombrada1 * 1e9);
+        vegades.push_back(b / a);
+        state.SetIterationTime(a + b);
+    }
+    if (vegades.empty()) return;
+    state.counters["plana"] = mediana(planes);
+    state.counters["rapida"] = mediana(rapides);
+    state.counters["vegades"] = mediana(vegades);
+}
+BENCHMARK(BM_plana)
+    ->ArgsProduct({{37}, {73}, {1, 2}, {1, 2}})
+    ->ArgsProduct({{199}, {199}, {3}, {1, 2}})
+    ->ArgNames({"files", "cols", "camp", "cami"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 // The first `passos` steps of the example run (15-minute steps, one
 // hemisphere, smoothing on): one step, or the nine of the typical run.
