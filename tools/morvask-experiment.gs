@@ -12,6 +12,8 @@
 * says nothing about what happened.
 
 function main(args)
+  rc = gsfallow('on')
+  rc = morvask()
   ctl = subwrd(args, 1)
   n = subwrd(args, 2)
   ncol = subwrd(args, 3)
@@ -115,7 +117,7 @@ function main(args)
   'set string 1 c 5'
   'set strsiz 0.17'
   'draw string 5.5 8.2 'pagina
-  colourbar(lo, step, nlev)
+  colourbar(1.5, 9.5, 0.35, 0.6, lo, step, nlev, 0.12, 0.17, 0.12)
   'printim 'out' x'w' y'h' white'
   say 'EXPERIMENT PAGE 'out
   'quit'
@@ -124,77 +126,3 @@ function main(args)
 function linia(f)
   r = read(f)
   return sublin(r, 2)
-
-* Colours 20 upwards: for heights from dark blue through cyan, green and
-* yellow to dark red; for a change from blue through white to red.
-function palette(m, kind)
-  if (kind = 'change')
-    r = '30 90 170 235 255 245 215 150'
-    g = '60 130 200 240 245 190 100 30'
-    b = '150 200 235 250 235 150 70 40'
-  else
-    r = '40 30 70 130 230 250 240 160'
-    g = '40 110 190 220 230 170 70 20'
-    b = '140 210 230 150 90 40 30 40'
-  endif
-  na = 8
-  k = 0
-  while (k < m)
-    if (m > 1); p = k * (na - 1) / (m - 1); else; p = 0; endif
-    i = math_int(p)
-    if (i >= na - 1); i = na - 2; endif
-    f = p - i
-    i1 = i + 1
-    i2 = i + 2
-    rr = subwrd(r, i1) * (1 - f) + subwrd(r, i2) * f
-    gg = subwrd(g, i1) * (1 - f) + subwrd(g, i2) * f
-    bb = subwrd(b, i1) * (1 - f) + subwrd(b, i2) * f
-    rr = math_nint(rr)
-    gg = math_nint(gg)
-    bb = math_nint(bb)
-    'set rgb '20 + k' 'rr' 'gg' 'bb
-    k = k + 1
-  endwhile
-return
-
-* A horizontal colour bar at the foot of the page, labelled at the level
-* edges.
-function colourbar(lo, step, nlev)
-  x1 = 1.5
-  x2 = 9.5
-  yb = 0.35
-  yt = 0.6
-  w = (x2 - x1) / (nlev + 1)
-  skip = math_int((nlev + 10) / 11)
-  'set string 1 c 3'
-  'set strsiz 0.12'
-  k = 0
-  while (k <= nlev)
-    xa = x1 + k * w
-    'set line '%(20 + k)
-    'draw recf 'xa' 'yb' '%(xa + w)' 'yt
-    if (k > 0 & math_mod(k, skip) = 0)
-      'draw string 'xa' '%(yb - 0.17)' '%(lo + k * step)
-    endif
-    k = k + 1
-  endwhile
-  'set line 1 1 3'
-  'draw rec 'x1' 'yb' 'x2' 'yt
-  'set string 1 l 3'
-  'draw string '%(x2 + 0.1)' '%(yb + 0.12)' m'
-return
-
-* Position of the word w in the text s, over all its lines; 0 if absent.
-function find(s, w)
-  i = 1
-  while (i < 100)
-    line = sublin(s, i)
-    if (line = ''); return 0; endif
-    k = 1
-    while (subwrd(line, k) != '')
-      if (subwrd(line, k) = w); return k; endif
-      k = k + 1
-    endwhile
-    i = i + 1
-  endwhile
-return 0

@@ -11,19 +11,23 @@
 
 #include "io/fitxers.h"
 #include "io/instant.h"
+#include "io/resum.h"
 #include "io/temps.h"
 
 namespace {
 
 const char* AJUDA =
     "Usage: morvask-temps [--as NAME] [--dt MIN] [--start TIME] DIR\n"
+    "       morvask-temps [--as NAME] --settings DIR\n"
     "\n"
     "Writes DIR/morvask-temps.ctl, the run's descriptor with a time axis of one\n"
     "time per record of DIR/morvask.dat, and prints\n"
     "  COLS LON1 DLON ROWS LAT1 DLAT RECORDS DT START DATED\n"
     "(START as the descriptor takes it; DATED 1 when it is the run's own).\n"
     "The time step and the start come from DIR/morvask.run as morvask-plot\n"
-    "explains; messages start with NAME (default: morvask-temps).\n";
+    "explains; messages start with NAME (default: morvask-temps).\n"
+    "With --settings it prints each KEY and VALUE of DIR/morvask.run, a tab\n"
+    "between them, one a line, and writes nothing.\n";
 
 std::string nom = "morvask-temps";
 
@@ -51,11 +55,14 @@ std::string g(double x) {
 
 int main(int argc, char** argv) {
     std::string dir, dtdonat, inicidonat;
+    bool ajustos = false;
     for (int k = 1; k < argc; k++) {
         std::string a = argv[k];
         if (a == "--help" || a == "-h") {
             std::fputs(AJUDA, stdout);
             return 0;
+        } else if (a == "--settings") {
+            ajustos = true;
         } else if ((a == "--as" || a == "--dt" || a == "--start") && k + 1 < argc) {
             (a == "--as" ? nom : a == "--dt" ? dtdonat : inicidonat) = argv[++k];
         } else if (a.empty() || a[0] == '-' || !dir.empty()) {
@@ -65,6 +72,13 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty()) error("no run folder given (see --help)");
+    if (ajustos) {
+        // A run of an older program has no record: no settings to show.
+        std::string text;
+        llegir(dir + "/morvask.run", &text);
+        for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
+        return 0;
+    }
     long dt = 15;
     if (!dtdonat.empty()) {
         char* fi;

@@ -1,6 +1,7 @@
 #include "eines/eines.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "ajuda.h"
@@ -146,4 +147,21 @@ std::string avisosde(const std::string& eina, const std::vector<std::string>& av
     std::string s;
     for (const std::string& a : avisos) s += eina + ": warning: " + a + "\n";
     return s;
+}
+
+std::string provapagina(const std::string& dir, const std::string& pagina, const std::string& script) {
+    std::string text = llegirfitxer(dir + "/" + pagina);
+    size_t fi = text.find("</body>");
+    if (fi == std::string::npos) return "no </body> in " + pagina;
+    text.replace(fi, 7, "<script>window.addEventListener('load', () => { " + script + " });</script></body>");
+    escriurefitxer(dir + "/.prova.html", text);
+    std::string dom;
+    executar(dir,
+             "chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 --dump-dom file://" + dir +
+                 "/.prova.html",
+             "", &dom, nullptr);
+    std::remove((dir + "/.prova.html").c_str());
+    size_t p = dom.find("data-prova=\"");
+    return p == std::string::npos ? "no check in: " + dom.substr(0, 300)
+                                  : dom.substr(p + 12, dom.find('"', p + 12) - p - 12);
 }

@@ -67,3 +67,8 @@ std::vector<CasTemps> casostemps();
 
 // The warnings as `eina` prints them, one line each.
 std::string avisosde(const std::string& eina, const std::vector<std::string>& avisos);
+
+// A page opened in headless Chromium: a copy of `pagina` (in `dir`) with
+// `script` run on its load, which sets the body's data-prova attribute to
+// what it found; returns that attribute, or what the page showed instead.
+std::string provapagina(const std::string& dir, const std::string& pagina, const std::string& script);

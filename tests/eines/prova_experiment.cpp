@@ -216,23 +216,12 @@ TEST(Experiment, RespostesIgualsQueTeclejades) {
 // a copy of the page with a check added reports the pictures it has, those
 // that loaded and the rows of the score table.
 std::string comprovapagina(const std::string& informe) {
-    std::string pagina = llegirfitxer(informe + "/index.html");
-    pagina.replace(pagina.find("</body>"), 7,
-                   "<script>window.addEventListener('load', () => { const im = [...document.images];"
-                   " document.body.setAttribute('data-prova', 'IMATGES ' + im.length + ' CARREGADES ' +"
-                   " im.filter(i => i.complete && i.naturalWidth > 0).length + ' FILES ' +"
-                   " document.querySelectorAll('#puntuacions tr').length + ' ALTURA ' +"
-                   " document.getElementById('puntuacions').offsetHeight); });</script></body>");
-    escriurefitxer(informe + "/.prova.html", pagina);
-    std::string dom;
-    executar(informe,
-             "chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=10000 --dump-dom "
-             "file://" +
-                 informe + "/.prova.html",
-             "", &dom, nullptr);
-    size_t p = dom.find("data-prova=\"");
-    return p == std::string::npos ? "no check in: " + dom.substr(0, 300)
-                                  : dom.substr(p + 12, dom.find('"', p + 12) - p - 12);
+    return provapagina(informe, "index.html",
+                       "const im = [...document.images];"
+                       " document.body.setAttribute('data-prova', 'IMATGES ' + im.length + ' CARREGADES ' +"
+                       " im.filter(i => i.complete && i.naturalWidth > 0).length + ' FILES ' +"
+                       " document.querySelectorAll('#puntuacions tr').length + ' ALTURA ' +"
+                       " document.getElementById('puntuacions').offsetHeight);");
 }
 
 TEST(Experiment, TresMembresDeLExempleIElFull) {

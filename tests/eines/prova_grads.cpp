@@ -165,3 +165,23 @@ TEST(Grads, DescriptorAmbElTempsReal) {
 }
 
 }  // namespace
+
+namespace {
+
+// morvask-plot.gs run by hand, as a user who found it would: without the
+// arguments that morvask-plot gives, it says how it is run.
+TEST(Grads, ElGuioDelsMapesDiuComSUsa) {
+    NECESSITA("grads", "grads");
+    std::string dir = directoritemporal(), eines = MORVASK_PLOT_BIN;
+    eines.erase(eines.rfind('/'));
+    for (const char* f : {"morvask-plot.gs", "morvask.gsf"})
+        escriurefitxer(dir + "/" + f, llegirfitxer(eines + "/" + f));
+    for (const char* args : {"", " mapa", " mapes frames 1"}) {
+        std::string sortida;
+        executar(dir, "grads -blxc 'run morvask-plot.gs" + std::string(args) + "'", "", &sortida, nullptr);
+        EXPECT_NE(sortida.find("Usage: run morvask-plot.gs escala N"), std::string::npos) << args << ": " << sortida;
+        EXPECT_EQ(sortida.find("unknown mode"), std::string::npos) << args;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // morvask-plot: one map per record that morvask.dat really holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "ajuda.h"
@@ -152,6 +154,124 @@ TEST(Plot, MilNivellsDibuixatsIAnimats) {
     EXPECT_LT(z.first, 0.85);
 }
 
+// The frames that a selection draws, as the files of the output folder.
+std::string fitxersde(const std::string& dir) {
+    std::string l;
+    executar(dir, "echo *", "", &l, nullptr);
+    return l;
+}
+
+TEST(Plot, TriaNivellsIProgresNomesEnUnTerminal) {
+    NECESSITA("grads", "grads");
+    std::string dir = executaexample(5);  // 30 minutes: +0 h to +2 h
+    struct {
+        std::string arguments, fitxers;
+    } casos[] = {
+        {"--every 2", "frame0000.png frame0002.png frame0004.png "},
+        {"--levels 2-3", "frame0001.png frame0002.png "},
+        {"--levels 4-99", "frame0003.png frame0004.png "},
+        {"--hours 1-2", "frame0002.png frame0003.png frame0004.png "},
+        {"--hours 0.4-1.9 --every 2", "frame0001.png frame0003.png "},
+    };
+    for (auto& c : casos) {
+        std::string errors;
+        ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --jobs 2 --out tria " + c.arguments, "", nullptr, &errors), 0)
+            << c.arguments << ": " << errors;
+        std::string f = fitxersde(dir + "/tria");
+        EXPECT_EQ(f.substr(0, f.find("index.html")), c.fitxers) << c.arguments;
+    }
+    for (const char* dolent :
+         {"--levels 0-3", "--levels 6-7", "--levels 3", "--hours 3-4", "--hours un-dos", "--every 0"}) {
+        std::string errors;
+        EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --out tria " + std::string(dolent), "", nullptr, &errors), 1)
+            << dolent;
+        EXPECT_NE(errors.find("morvask-plot: --"), std::string::npos) << dolent << ": " << errors;
+    }
+    // A pipe gets the summary lines only; a terminal also the progress.
+    std::string sortida, errors;
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --out tria", "", &sortida, &errors), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ((sortida + errors).find("left"), std::string::npos) << sortida;
+    NECESSITA("script", "bsdutils");
+    std::string terminal;
+    executar(dir, "script -qec '" MORVASK_PLOT_BIN " --out tria' /dev/null", "", &terminal, nullptr);
+    EXPECT_NE(terminal.find("morvask-plot: drawing latlon maps "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("morvask-plot: animating "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("5 maps in tria"), std::string::npos) << terminal;
+}
+
+TEST(Plot, PaginaDeLaRunAmbElControlLliscant) {
+    NECESSITA("grads", "grads");
+    NECESSITA("chromium", "chromium");
+    std::string dir = executaexample(4);  // 30 minutes
+    escriurefitxer(dir + "/morvask.nc", "CDF");
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --start 2020-06-13T12:00Z", "", nullptr, nullptr), 0);
+    std::string plana = dir + "/plots/latlon", html = llegirfitxer(plana + "/index.html");
+    for (const char* t : {"<th>dtmin</th><td>30</td>", "<th>final</th><td>complet</td>", "href=\"../../morvask.nc\"",
+                          "href=\"morvask.gif\"", "href=\"morvask.mp4\""})
+        EXPECT_NE(html.find(t), std::string::npos) << t;
+    std::remove((plana + "/frame0002.png").c_str());
+    // Frame 1 as it loads, then frame 4 and frame 3 (missing) by the slider.
+    const char* script =
+        "const q = () => document.getElementById('quin').textContent, m = document.getElementById('mapa');"
+        " const f = document.getElementById('falta'), l = document.getElementById('llisca'), r = [];"
+        " const mou = (k) => { l.value = k; l.dispatchEvent(new Event('input')); };"
+        " setTimeout(() => { r.push(q(), m.naturalWidth, l.max); mou(3);"
+        " setTimeout(() => { r.push(q(), m.src.split('/').pop(), f.hidden); mou(2);"
+        " setTimeout(() => { r.push(q(), m.hidden, f.hidden, f.textContent);"
+        " document.body.setAttribute('data-prova', r.join('|')); }, 500); }, 500); }, 500);";
+    EXPECT_EQ(provapagina(plana, "index.html", script),
+              "time level 1 of 4, +0 h, 2020-06-13T12:00Z|1200|3|"
+              "time level 4 of 4, +01:30, 2020-06-13T13:30Z|frame0003.png|true|"
+              "time level 3 of 4, +1 h, 2020-06-13T13:00Z|true|false|frame0002.png is missing");
+}
+
+// The rows of a column of pixels, from the top: whether each is white.
+std::vector<bool> columnablanca(const std::string& dir, const std::string& png, int x, int y0, int n) {
+    std::string txt;
+    executar(dir,
+             "convert " + png + " -crop 1x" + std::to_string(n) + "+" + std::to_string(x) + "+" + std::to_string(y0) +
+                 " +repage -depth 8 txt:-",
+             "", &txt, nullptr);
+    std::vector<bool> r;
+    std::istringstream s(txt);
+    for (std::string l; std::getline(s, l);)
+        if (l[0] != '#') r.push_back(l.find("#FFFFFF") != std::string::npos);
+    return r;
+}
+
+TEST(Plot, AmbdosHemisferisElMapaDelSudIElCercleSencer) {
+    NECESSITA("grads", "grads");
+    Malla m{20, 32, -20, 2.5, -38.5, 2.5, {}};
+    for (int i = 1; i <= m.files; i++)
+        for (int j = 1; j <= m.cols; j++) m.z.push_back(5800 - 8 * std::fabs(m.lat0 + (i - 1) * m.dlat) + 20 * j);
+    std::string dir = directoritemporal(), sortida;
+    escriurefitxer(dir + "/morvask.txt", textde(m));
+    ASSERT_EQ(executamorvask(dir, "3\n2\n1\nn\nn\nn\nn\n"), 0);
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --proj nps", "", &sortida, nullptr), 0);
+    EXPECT_NE(sortida.find("2 maps in ./plots/nps"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("2 maps in ./plots/sps"), std::string::npos) << sortida;
+    // Straight down from the pole, between the circle of the equator and
+    // the frame under it, the paper shows: white, then the black frame.
+    for (const char* png : {"plots/nps/frame0001.png", "plots/sps/frame0001.png"}) {
+        std::vector<bool> c = columnablanca(dir, png, 600, 100, 700);
+        ASSERT_EQ(c.size(), 700u) << png;
+        size_t k = 0;
+        while (k < c.size() && c[k]) k++;   // the white above the frame
+        while (k < c.size() && !c[k]) k++;  // the frame and the map
+        size_t fons = c.size();
+        while (fons > k && c[fons - 1]) fons--;  // the white below the colour bar
+        // Past the map, white rows lie between its circle and the frame.
+        bool blanc = false;
+        for (size_t y = k; y + 1 < fons && !blanc; y++) blanc = c[y] && c[y + 1];
+        EXPECT_TRUE(blanc) << png;
+    }
+    std::string errors;
+    EXPECT_EQ(executar(executaexample(2), MORVASK_PLOT_BIN " --proj sps", "", nullptr, &errors), 1);
+    EXPECT_NE(errors.find("--proj sps draws the Southern Hemisphere, and this grid lies north"), std::string::npos)
+        << errors;
+}
+
 TEST(Plot, ErrorsClars) {
     std::string dir = executaexample(3);
     std::string truncat = directoritemporal();
@@ -182,7 +302,7 @@ TEST(Plot, ErrorsClars) {
         {"--dir " + sud + " --proj nps", "--proj nps draws the Northern Hemisphere, and this grid lies south"},
         {"--dt", "--dt needs a value"},
         {"--colour", "unknown argument '--colour'"},
-        {"--proj mercator", "--proj is latlon or nps, not 'mercator'"},
+        {"--proj mercator", "--proj is latlon, nps or sps, not 'mercator'"},
     };
     for (auto& c : casos) {
         std::string errors;

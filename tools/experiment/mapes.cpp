@@ -33,8 +33,9 @@ std::string carpetatemporal() {
 std::string panells(const std::string& inf, const std::string& nom, const Camp& a, const std::string& titol,
                     const std::vector<std::string>& titols, const std::vector<std::vector<double>>& camps, bool canvi,
                     int amplada, int alcada) {
-    std::string gs = troba("morvask-experiment.gs");
+    std::string gs = troba("morvask-experiment.gs"), gsf = troba("morvask.gsf");
     if (gs.empty()) return "morvask-experiment.gs is missing";
+    if (gsf.empty()) return "morvask.gsf is missing";
     std::string feina = carpetatemporal();
     if (feina.empty()) return "no scratch folder";
     std::string dades;
@@ -88,6 +89,7 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     for (size_t k = 0; k < camps.size(); k++) t += std::string(camps[k].empty() ? "0" : "1") + "\n" + titols[k] + "\n";
     escriure(feina + "/panell.ctl.titols", t);
     escriure(feina + "/morvask-experiment.gs", llegir(gs));
+    escriure(feina + "/morvask.gsf", llegir(gsf));
     char args[512];
     std::snprintf(args, sizeof args, "panell.ctl %zu %d %g %g %d %s %d %d %g %g %g %g panell.png", camps.size(), ncol,
                   baix, pas, nivells, canvi ? "change" : "heights", amplada, alcada, a.lon1, lon2, a.lat1,
