@@ -2,13 +2,16 @@
 // Both sweeps use them: the straightforward one everywhere, the fast one
 // wherever it cannot certify its own result.
 //
-// The fast sweep's kernels write the residual formula out again in double
-// lanes, and its margins are worked out for exactly this order of
-// operations: sumesdobles, residusdobles, residusbessons and
-// residusdubtosos in escombrada/nucli.h (the four sums, 4x and d2 f), fita
-// there (the magnitudes 2M, 3M, 4M, 8M and P), and the argument in
-// escombrada/marges.h; the update's formula is
-// avancarbloc there (a fused multiply-add by 0.25). To change a formula:
+// The fast sweep writes the residual formula out again in double, and its
+// margins are worked out for exactly this order of operations: in the
+// vector kernels (escombrada/nucli.h) sumesdobles and residusdobles (the
+// four sums, 4x and d2 f), residusbessons (the same with the two-sum of
+// t4 - d2 f), corregir (the corrected evaluation of doubtful blocks and of
+// a row's first and last blocks, with the sums' rounding errors) and fita
+// (the magnitudes 2M, 3M, 4M, 8M and P); in the plain C++ sweep of the
+// software extended type, residusfila in escombrada/doble.cpp; and the
+// argument in escombrada/marges.h. The update's formula is avancarbloc in
+// nucli.h (a fused multiply-add by 0.25). To change a formula:
 // first change it here and build with -DMORVASK_VECTOR=OFF, whose sweep is
 // this header alone, and check the whole-forecast comparisons; then write
 // the same order into the kernels, redo the argument and the margins in
