@@ -37,6 +37,25 @@ bool llegirtot(FILE* f, std::string& bytes) {
     return !std::ferror(f);
 }
 
+bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
+    bytes.clear();
+    Identitat id;
+    FILE* f = obrir(nom, Obertura::lectura, id);
+    if (!f) return false;
+    int e = id.normal ? 0 : ENXIO;
+    char bloc[65536];
+    size_t n;
+    while (e == 0 && (n = std::fread(bloc, 1, sizeof bloc, f)) > 0) {
+        bytes.append(bloc, n);
+        if (bytes.size() > maxim) e = EFBIG;
+    }
+    if (e == 0 && std::ferror(f)) e = EIO;
+    std::fclose(f);
+    if (e != 0) bytes.clear();
+    errno = e;
+    return e == 0;
+}
+
 bool substituirnom(const char* nom, const std::string& bytes) {
     const std::string temporal = std::string(nom) + ".tmp";
     std::remove(temporal.c_str());
