@@ -136,7 +136,13 @@ void instalarsenyals() {
     a.sa_handler = atendre;
     sigemptyset(&a.sa_mask);
     for (int n : SENYALS) sigaddset(&a.sa_mask, n);
-    for (int n : SENYALS) sigaction(n, &a, nullptr);
+    // A signal ignored when the program started (nohup, a job in the
+    // background) stays ignored.
+    for (int n : SENYALS) {
+        struct sigaction abans;
+        if (sigaction(n, nullptr, &abans) == 0 && abans.sa_handler == SIG_IGN) continue;
+        sigaction(n, &a, nullptr);
+    }
 #endif
 }
 

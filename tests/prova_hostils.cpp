@@ -306,6 +306,30 @@ TEST(Hostils, DescriptorAmbAltresEnllacos) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A signal ignored when the program starts stays ignored: under nohup a
+// hang-up in the dialogue leaves the run to finish.
+TEST(Hostils, UnSenyalIgnoratSEnsIgnora) {
+    std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+    Fill f = engegar(dir, "nohup ");
+    ASSERT_TRUE(mostra(f, "interval de temps"));
+    kill(f.pid, SIGHUP);
+    EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
+    EXPECT_EQ(errors.find("aturat pel senyal"), std::string::npos) << errors;
+    EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet");
+}
+
+// The analysis time beside the input is read as the run's own files are:
+// a FIFO or a device there is passed over with the warning, not read.
+TEST(Hostils, LHoraDeLAnalisiNoPenja) {
+    for (const char* ordre : {"mkfifo morvask.inici", "ln -s /dev/zero morvask.inici"}) {
+        std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+        ASSERT_EQ(executar(dir, ordre, "", nullptr, nullptr), 0);
+        EXPECT_EQ(executarfora(dir, TIPIC, &errors), 0) << ordre << errors;
+        EXPECT_NE(errors.find("morvask.inici no diu l'hora de l'analisi"), std::string::npos) << ordre << errors;
+        EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet") << ordre;
+    }
+}
+
 TEST(Hostils, Senyals) {
     // A long run (a large grid, many levels) stopped once it has written a
     // few records; and a run stopped in its dialogue, before it started.
