@@ -56,10 +56,12 @@ bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
     return e == 0;
 }
 
+bool potsubstituirnom(const char* nom) { return substituible(nom); }
+
 bool substituirnom(const char* nom, const std::string& bytes) {
-    const std::string temporal = std::string(nom) + ".tmp";
-    std::remove(temporal.c_str());
-    int fd = crearnou(temporal.c_str());
+    // A name of its own, so that no file of the user's is taken for it.
+    std::string temporal = std::string(nom) + ".XXXXXX";
+    int fd = crearunic(temporal);
     if (fd < 0) return false;
     FILE* f = fdopen(fd, "wb");
     if (!f) {

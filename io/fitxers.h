@@ -59,5 +59,11 @@ bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes);
 bool substituir(const char* nom, const std::string& bytes, const Identitat& id);
 
 // Replaces the name `nom` (not what a link there points to) by a new file
-// holding `bytes`, by way of `nom`.tmp renamed over it.
+// holding `bytes`, by way of a new file of a name of its own renamed over
+// it; on a full disk, in place with its room reserved first. False with
+// errno set when it is as it was.
 bool substituirnom(const char* nom, const std::string& bytes);
+
+// Whether substituirnom can replace `nom`: false with errno set for a
+// folder or another kind of file there.
+bool potsubstituirnom(const char* nom);

@@ -306,6 +306,37 @@ TEST(Hostils, DescriptorAmbAltresEnllacos) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// morvask.run that cannot be replaced stops the run before anything
+// changes; a file of the user's named like a temporary one is left alone.
+TEST(Hostils, MorvaskRunQueNoEsPotEscriure) {
+    struct {
+        const char* ordre;
+        int estat;
+    } casos[] = {
+        {"rm morvask.run && mkdir morvask.run", 1},
+        {"echo meu > morvask.run.tmp", 0},
+        {"mkdir morvask.run.tmp", 0},
+    };
+    for (auto& c : casos) {
+        std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+        ASSERT_EQ(executar(dir, c.ordre, "", nullptr, nullptr), 0) << c.ordre;
+        Foto abans = fotografiar(dir);
+        EXPECT_EQ(executarfora(dir, TIPIC, &errors), c.estat) << c.ordre << errors;
+        Foto despres = fotografiar(dir);
+        if (c.estat == 1) {
+            EXPECT_NE(errors.find("no s'ha pogut escriure el fitxer morvask.run: es un directori; no s'ha modificat "
+                                  "cap fitxer"),
+                      std::string::npos)
+                << errors;
+            EXPECT_EQ(despres, abans) << c.ordre;
+        } else {
+            EXPECT_EQ(despres["morvask.run.tmp"], abans["morvask.run.tmp"]) << c.ordre;
+            EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet") << c.ordre;
+            EXPECT_EQ(despres["(others)"], abans["(others)"]);  // no temporary file left
+        }
+    }
+}
+
 // A signal ignored when the program starts stays ignored: under nohup a
 // hang-up in the dialogue leaves the run to finish.
 TEST(Hostils, UnSenyalIgnoratSEnsIgnora) {
