@@ -131,6 +131,11 @@ int executa(Escombrador& escombrador) {
     std::string pegatdescriptor;
     pegat(plantilla, cols, files, conf.hdr[2], conf.hdr[3], conf.hdr[5], conf.hdr[6], pegatdescriptor);
     Interrupcio& ir = interrupcio();
+    // morvask.run must be replaceable (not a folder), or the tools would
+    // read an earlier run's as this one's.
+    if (!potsubstituirnom("morvask.run"))
+        return error("no s'ha pogut escriure el fitxer morvask.run: " + motiu(errno) +
+                     "; no s'ha modificat cap fitxer");
     seccio(true);
     if (!substituir(DESCRIPTOR, pegatdescriptor, iddescriptor)) {
         int e = errno;
@@ -144,8 +149,11 @@ int executa(Escombrador& escombrador) {
     }
     ir.fase = 1;
     ir.resum = textresum(conf, inici, nomcami(camiescombrada(escombrador)), filsescombrada(escombrador));
-    if (!escriureresum(ir.resum, 0, "", "encurs"))
-        std::fprintf(stderr, "morvask: no s'ha pogut escriure el fitxer morvask.run: %s\n", motiu(errno).c_str());
+    if (!escriureresum(ir.resum, 0, "", "encurs")) {
+        int e = errno;
+        seccio(false);
+        return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
+    }
     seccio(false);
 
     omplircamp(buf.data(), files, cols, geopot);
@@ -174,10 +182,12 @@ int executa(Escombrador& escombrador) {
                          istep, MAXESCOMBRADES, ir.registres);
             seccio(true);
             ir.fase = 2;
-            escriureresum(ir.resum, ir.registres, ir.escombrades, "noconvergeix");
+            bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, "noconvergeix");
+            int e = errno;
             seccio(false);
             std::fclose(entrada);
             std::fclose(dades);
+            if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
             bool escrita = sortidaescrita();
             pausa();
             return escrita ? 2 : errorsortida();
@@ -187,10 +197,12 @@ int executa(Escombrador& escombrador) {
 
     seccio(true);
     ir.fase = 2;
-    escriureresum(ir.resum, ir.registres, ir.escombrades, "complet");
+    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, "complet");
+    int e = errno;
     seccio(false);
     std::fclose(entrada);
     std::fclose(dades);  // every record was flushed when it was written
+    if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
     bool escrita = sortidaescrita();
     pausa();
     return escrita ? 0 : errorsortida();

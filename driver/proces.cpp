@@ -63,15 +63,16 @@ const char* nomsenyal(int n) {
     }
 }
 
+// The temporary name of morvask.run for the handler, one that no file
+// holds, taken before any signal can come (mkstemp is not for a handler).
+char temporal[] = "morvask.run.XXXXXX";
+
 // morvask.run with the interruption as the end of the run, replaced whole.
 void resuminterromput() {
-    const char* temporal = "morvask.run.tmp";
-    // (A fresh file: whatever stood under that name, a link included, goes.)
+    // (A fresh file: a file of the user's under that name is left alone.)
 #ifdef _WIN32
-    _unlink(temporal);
     int fd = _open(temporal, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
 #else
-    unlink(temporal);
     int fd = open(temporal, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
 #endif
     if (fd < 0) return;
@@ -129,14 +130,26 @@ void obrirestandard() {
 
 void instalarsenyals() {
 #ifdef _WIN32
+    if (_mktemp_s(temporal, sizeof temporal) != 0) temporal[0] = '\0';
     for (int n : SENYALS) std::signal(n, atendre);
 #else
+    int fd = mkstemp(temporal);
+    if (fd >= 0) {
+        close(fd);
+        unlink(temporal);
+    }
     struct sigaction a;
     std::memset(&a, 0, sizeof a);
     a.sa_handler = atendre;
     sigemptyset(&a.sa_mask);
     for (int n : SENYALS) sigaddset(&a.sa_mask, n);
-    for (int n : SENYALS) sigaction(n, &a, nullptr);
+    // A signal ignored when the program started (nohup, a job in the
+    // background) stays ignored.
+    for (int n : SENYALS) {
+        struct sigaction abans;
+        if (sigaction(n, nullptr, &abans) == 0 && abans.sa_handler == SIG_IGN) continue;
+        sigaction(n, &a, nullptr);
+    }
 #endif
 }
 

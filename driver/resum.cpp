@@ -1,8 +1,7 @@
 #include "driver/resum.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "io/fitxers.h"
 #include "io/instant.h"
@@ -10,11 +9,11 @@
 #include "model/estat.h"
 
 std::string llegirinici() {
-    std::ifstream f("morvask.inici");
-    if (!f) return "";
-    std::ostringstream text;
-    text << f.rdbuf();
-    for (const auto& kv : llegirclaus(text.str())) {
+    // Opened as the run's own files are: a FIFO there does not hang the run,
+    // and a device or a huge file is not read.
+    std::string text;
+    if (!llegirlimitat("morvask.inici", 65536, text) && errno == ENOENT) return "";
+    for (const auto& kv : llegirclaus(text)) {
         if (kv.first != "inici") continue;
         Instant t;
         if (llegirinstant(kv.second, &t)) return kv.second;

@@ -43,3 +43,12 @@ std::vector<float> llegirregistre(const std::string& dades, int files, int cols,
     for (size_t k = 0; k < n; k++) z[k] = floatbytes(b + 4 * k);
     return z;
 }
+
+std::vector<float> llegirregistre(FILE* dades, int files, int cols, long r) {
+    size_t n = static_cast<size_t>(files) * cols;
+    std::string bytes(n * 4, '\0');
+    if (r < 0 || std::fseek(dades, static_cast<long>(n * 4) * r, SEEK_SET) != 0 ||
+        std::fread(&bytes[0], 1, bytes.size(), dades) != bytes.size())
+        return {};
+    return llegirregistre(bytes, files, cols, 0);
+}

@@ -27,3 +27,6 @@ float floatbytes(const unsigned char b[4]);
 // Record `r` (from 0) of a data file held whole in `dades`; empty when it
 // does not hold that record whole.
 std::vector<float> llegirregistre(const std::string& dades, int files, int cols, long r);
+
+// The same read from an open data file, one record and no more.
+std::vector<float> llegirregistre(FILE* dades, int files, int cols, long r);

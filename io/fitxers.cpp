@@ -37,10 +37,31 @@ bool llegirtot(FILE* f, std::string& bytes) {
     return !std::ferror(f);
 }
 
+bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
+    bytes.clear();
+    Identitat id;
+    FILE* f = obrir(nom, Obertura::lectura, id);
+    if (!f) return false;
+    int e = id.normal ? 0 : ENXIO;
+    char bloc[65536];
+    size_t n;
+    while (e == 0 && (n = std::fread(bloc, 1, sizeof bloc, f)) > 0) {
+        bytes.append(bloc, n);
+        if (bytes.size() > maxim) e = EFBIG;
+    }
+    if (e == 0 && std::ferror(f)) e = EIO;
+    std::fclose(f);
+    if (e != 0) bytes.clear();
+    errno = e;
+    return e == 0;
+}
+
+bool potsubstituirnom(const char* nom) { return substituible(nom); }
+
 bool substituirnom(const char* nom, const std::string& bytes) {
-    const std::string temporal = std::string(nom) + ".tmp";
-    std::remove(temporal.c_str());
-    int fd = crearnou(temporal.c_str());
+    // A name of its own, so that no file of the user's is taken for it.
+    std::string temporal = std::string(nom) + ".XXXXXX";
+    int fd = crearunic(temporal);
     if (fd < 0) return false;
     FILE* f = fdopen(fd, "wb");
     if (!f) {

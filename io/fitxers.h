@@ -43,6 +43,12 @@ bool retallar(FILE* f, long long mida);
 // Reads the whole stream from its start.
 bool llegirtot(FILE* f, std::string& bytes);
 
+// The whole of the regular file `nom` when it holds at most `maxim` bytes,
+// opened as obrir opens it (a FIFO there does not hang, a device such as
+// /dev/zero is not read). False with errno set otherwise: ENXIO when it is
+// not a regular file, EFBIG when it is larger.
+bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes);
+
 // Replaces the file `nom` by `bytes`, whole or not at all: the bytes go to
 // a temporary file in the same directory, flushed to the disk, which is
 // then renamed over the file with its permission bits. A file that has
@@ -53,5 +59,11 @@ bool llegirtot(FILE* f, std::string& bytes);
 bool substituir(const char* nom, const std::string& bytes, const Identitat& id);
 
 // Replaces the name `nom` (not what a link there points to) by a new file
-// holding `bytes`, by way of `nom`.tmp renamed over it.
+// holding `bytes`, by way of a new file of a name of its own renamed over
+// it; on a full disk, in place with its room reserved first. False with
+// errno set when it is as it was.
 bool substituirnom(const char* nom, const std::string& bytes);
+
+// Whether substituirnom can replace `nom`: false with errno set for a
+// folder or another kind of file there.
+bool potsubstituirnom(const char* nom);

@@ -117,13 +117,37 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat& id) 
 
 int crearnou(const char* nom) { return open(nom, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644); }
 
+int crearunic(std::string& plantilla) {
+    int fd = mkstemp(&plantilla[0]);
+    if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (fd >= 0 && fchmod(fd, 0644) != 0) {
+        int e = errno;
+        close(fd);
+        unlink(plantilla.c_str());
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+bool substituible(const char* nom) {
+    struct stat st;
+    if (lstat(nom, &st) != 0) return errno == ENOENT;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return false;
+}
+
 bool reanomenar(const char* de, const char* a) { return std::rename(de, a) == 0; }
 
 bool reescriure(const char* nom, const std::string& bytes) {
     int fd = open(nom, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     struct stat st;
-    bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && escriuretot(fd, bytes, 0) &&
-              ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    int e = ok ? posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())) : errno;
+    ok = ok && e == 0 && escriuretot(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (!ok && e == 0) e = errno;
     if (fd >= 0) close(fd);
+    errno = e;
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "io/fitxers.h"
@@ -57,6 +58,19 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat&) {
 }
 
 int crearnou(const char* nom) { return _open(nom, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644); }
+
+int crearunic(std::string& plantilla) {
+    if (_mktemp_s(&plantilla[0], plantilla.size() + 1) != 0) return -1;
+    return crearnou(plantilla.c_str());
+}
+
+bool substituible(const char* nom) {
+    struct _stat64 st;
+    if (_stat64(nom, &st) != 0) return errno == ENOENT;
+    if ((st.st_mode & _S_IFMT) == _S_IFREG) return true;
+    errno = (st.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : ENXIO;
+    return false;
+}
 
 bool reanomenar(const char* de, const char* a) { return MoveFileExA(de, a, MOVEFILE_REPLACE_EXISTING) != 0; }
 

@@ -14,6 +14,19 @@ int xifres(const std::string& s, size_t a, size_t n) {
     return v;
 }
 
+// The days of a month on the Gregorian calendar.
+int diesmes(int any, int mes) {
+    const int DIES[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool traspas = (any % 4 == 0 && any % 100 != 0) || any % 400 == 0;
+    return mes == 2 && traspas ? 29 : DIES[mes - 1];
+}
+
+// A date of the calendar from the year 1, at a time of the day.
+bool valid(const Instant& r) {
+    return r.any >= 1 && r.mes >= 1 && r.mes <= 12 && r.dia >= 1 && r.dia <= diesmes(r.any, r.mes) && r.hora >= 0 &&
+           r.hora <= 23 && r.minut >= 0 && r.minut <= 59;
+}
+
 }  // namespace
 
 bool llegirinstant(const std::string& text, Instant* t) {
@@ -24,7 +37,7 @@ bool llegirinstant(const std::string& text, Instant* t) {
         if (forma[k] == 'd' ? !xifra : text[k] != forma[k]) return false;
     }
     Instant r{xifres(text, 0, 4), xifres(text, 5, 2), xifres(text, 8, 2), xifres(text, 11, 2), xifres(text, 14, 2)};
-    if (r.mes < 1 || r.mes > 12 || r.dia < 1 || r.dia > 31 || r.hora > 23 || r.minut > 59) return false;
+    if (!valid(r)) return false;
     *t = r;
     return true;
 }
@@ -51,7 +64,9 @@ bool llegirgrads(const std::string& text, Instant* t) {
     for (char& c : mes) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (int m = 0; m < 12; m++) {
         if (std::strcmp(mes, MESOS[m]) == 0) {
-            *t = Instant{any, m + 1, dia, hora, minut};
+            Instant r{any, m + 1, dia, hora, minut};
+            if (!valid(r)) return false;
+            *t = r;
             return true;
         }
     }

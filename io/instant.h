@@ -10,8 +10,9 @@ struct Instant {
     int any = 0, mes = 0, dia = 0, hora = 0, minut = 0;
 };
 
-// "2020-06-13T12:00Z": exactly that form, the month, day (1 to 31), hour
-// and minute in their ranges. False, with `t` untouched, otherwise.
+// "2020-06-13T12:00Z": exactly that form, a date of the calendar from the
+// year 1 (no 31 February, 29 February in leap years only), the hour and
+// minute in their ranges. False, with `t` untouched, otherwise.
 bool llegirinstant(const std::string& text, Instant* t);
 
 // The instant in the form llegirinstant reads.
@@ -21,7 +22,8 @@ std::string textinstant(const Instant& t);
 std::string textgrads(const Instant& t);
 
 // "12Z12mar2001" or "12:30Z12mar2001" (the month in any case), as the
-// descriptors give it. False when it is not one.
+// descriptors give it. False when it is not one, or not a date of the
+// calendar as llegirinstant takes it.
 bool llegirgrads(const std::string& text, Instant* t);
 
 // The instant `minuts` later (earlier when negative). A day past the end

@@ -7,10 +7,20 @@
 // Creates `nom` anew for writing, failing if it is there; -1 on failure.
 int crearnou(const char* nom);
 
+// Creates a new file for writing under a name made from `plantilla`
+// (ending in XXXXXX, replaced by the name taken); -1 on failure. No file
+// already there is touched.
+int crearunic(std::string& plantilla);
+
+// Whether `nom` is missing or a file that a new one may replace by name:
+// false with errno set (EISDIR, ENXIO) for a folder or any other kind.
+bool substituible(const char* nom);
+
 // Renames `de` over `a`, replacing it.
 bool reanomenar(const char* de, const char* a);
 
 // Rewrites `nom` in place with `bytes`, when it is a regular file with no
 // other names (for a full disk, where a new file has no room but the old
-// one's blocks may). False where that cannot be done.
+// one's blocks may), after room for the new size has been reserved, so
+// that it is whole or as it was. False where that cannot be done.
 bool reescriure(const char* nom, const std::string& bytes);

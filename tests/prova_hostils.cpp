@@ -306,6 +306,61 @@ TEST(Hostils, DescriptorAmbAltresEnllacos) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// morvask.run that cannot be replaced stops the run before anything
+// changes; a file of the user's named like a temporary one is left alone.
+TEST(Hostils, MorvaskRunQueNoEsPotEscriure) {
+    struct {
+        const char* ordre;
+        int estat;
+    } casos[] = {
+        {"rm morvask.run && mkdir morvask.run", 1},
+        {"echo meu > morvask.run.tmp", 0},
+        {"mkdir morvask.run.tmp", 0},
+    };
+    for (auto& c : casos) {
+        std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+        ASSERT_EQ(executar(dir, c.ordre, "", nullptr, nullptr), 0) << c.ordre;
+        Foto abans = fotografiar(dir);
+        EXPECT_EQ(executarfora(dir, TIPIC, &errors), c.estat) << c.ordre << errors;
+        Foto despres = fotografiar(dir);
+        if (c.estat == 1) {
+            EXPECT_NE(errors.find("no s'ha pogut escriure el fitxer morvask.run: es un directori; no s'ha modificat "
+                                  "cap fitxer"),
+                      std::string::npos)
+                << errors;
+            EXPECT_EQ(despres, abans) << c.ordre;
+        } else {
+            EXPECT_EQ(despres["morvask.run.tmp"], abans["morvask.run.tmp"]) << c.ordre;
+            EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet") << c.ordre;
+            EXPECT_EQ(despres["(others)"], abans["(others)"]);  // no temporary file left
+        }
+    }
+}
+
+// A signal ignored when the program starts stays ignored: under nohup a
+// hang-up in the dialogue leaves the run to finish.
+TEST(Hostils, UnSenyalIgnoratSEnsIgnora) {
+    std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+    Fill f = engegar(dir, "nohup ");
+    ASSERT_TRUE(mostra(f, "interval de temps"));
+    kill(f.pid, SIGHUP);
+    EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
+    EXPECT_EQ(errors.find("aturat pel senyal"), std::string::npos) << errors;
+    EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet");
+}
+
+// The analysis time beside the input is read as the run's own files are:
+// a FIFO or a device there is passed over with the warning, not read.
+TEST(Hostils, LHoraDeLAnalisiNoPenja) {
+    for (const char* ordre : {"mkfifo morvask.inici", "ln -s /dev/zero morvask.inici"}) {
+        std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+        ASSERT_EQ(executar(dir, ordre, "", nullptr, nullptr), 0);
+        EXPECT_EQ(executarfora(dir, TIPIC, &errors), 0) << ordre << errors;
+        EXPECT_NE(errors.find("morvask.inici no diu l'hora de l'analisi"), std::string::npos) << ordre << errors;
+        EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet") << ordre;
+    }
+}
+
 TEST(Hostils, Senyals) {
     // A long run (a large grid, many levels) stopped once it has written a
     // few records; and a run stopped in its dialogue, before it started.

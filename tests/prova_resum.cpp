@@ -68,6 +68,15 @@ TEST(Instant, LlegitIEscrit) {
         {"2020-13-13T12:00Z", false},
         {"2020-00-13T12:00Z", false},
         {"2020-06-32T12:00Z", false},
+        // The calendar: each month's days, leap years by the Gregorian rule.
+        {"2021-02-31T12:00Z", false},
+        {"2021-04-31T12:00Z", false},
+        {"2021-02-29T12:00Z", false},
+        {"1900-02-29T12:00Z", false},
+        {"2020-02-29T12:00Z", true},
+        {"2000-02-29T12:00Z", true},
+        {"2021-12-31T23:59Z", true},
+        {"0000-01-01T00:00Z", false},
         {"2020-06-13T24:00Z", false},
         {"2020-06-13T12:60Z", false},
         {"+020-06-13T12:00Z", false},
@@ -88,6 +97,10 @@ TEST(Instant, LlegitIEscrit) {
     ASSERT_TRUE(llegirgrads("12Z12MAR2001", &g));
     EXPECT_EQ(textinstant(g), "2001-03-12T12:00Z");
     EXPECT_FALSE(llegirgrads("12Z12xyz2001", &g));
+    EXPECT_FALSE(llegirgrads("12Z31feb2021", &g));
+    EXPECT_FALSE(llegirgrads("25Z12mar2001", &g));
+    ASSERT_TRUE(llegirgrads("12Z29feb2020", &g));
+    EXPECT_EQ(textinstant(g), "2020-02-29T12:00Z");
 }
 
 TEST(Instant, MinutsAfegitsPelCalendari) {
@@ -104,13 +117,14 @@ TEST(Instant, MinutsAfegitsPelCalendari) {
         {"2021-01-01T00:00Z", -1, "2020-12-31T23:59Z"},     // backwards
         {"1970-01-01T00:00Z", -1441, "1969-12-30T23:59Z"},  // before the epoch
         {"2020-06-13T12:00Z", 24 * 60 * 366, "2021-06-14T12:00Z"},
-        {"2020-02-31T00:00Z", 0, "2020-03-02T00:00Z"},  // past the month's end
     };
     for (const auto& c : casos) {
         Instant t;
         ASSERT_TRUE(llegirinstant(c.de, &t)) << c.de;
         EXPECT_EQ(textinstant(afegirminuts(t, c.minuts)), c.a) << c.de << " + " << c.minuts;
     }
+    // A day past the month's end (which no reader takes) runs on.
+    EXPECT_EQ(textinstant(afegirminuts(Instant{2020, 2, 31, 0, 0}, 0)), "2020-03-02T00:00Z");
 }
 
 TEST(Dades, RegistreLlegitDelsBytes) {

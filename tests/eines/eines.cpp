@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "ajuda.h"
@@ -18,6 +19,24 @@ bool disponible(const std::string& ordre) {
     if (ordre.empty()) return false;
     std::string o = "command -v '" + ordre + "' >/dev/null 2>&1";
     return std::system(o.c_str()) == 0;
+}
+
+Arbre fotografiar(const std::string& dir) {
+    namespace fs = std::filesystem;
+    Arbre a;
+    std::error_code e;
+    for (fs::recursive_directory_iterator it(dir, e), fi; !e && it != fi; it.increment(e)) {
+        std::string nom = it->path().string().substr(dir.size());
+        fs::file_status st = it->symlink_status();
+        if (fs::is_symlink(st))
+            a[nom] = "link " + fs::read_symlink(it->path(), e).string();
+        else if (fs::is_regular_file(st))
+            a[nom] = "file " + llegirfitxer(it->path().string());
+        else
+            a[nom] = fs::is_directory(st) ? "folder" : "other";
+    }
+    if (e) a["(error)"] = e.message();
+    return a;
 }
 
 std::string textde(const Malla& m) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ bool disponible(const std::string& ordre);
             GTEST_SKIP() << (ordre) << " is missing: install " << (paquet) << " to run this test"; \
         }                                                                                          \
     } while (0)
+
+// Everything under `dir`, each path from it with its kind and, for a
+// regular file, its bytes, for a link, its target: two snapshots compare
+// equal only when nothing was made, removed or changed.
+typedef std::map<std::string, std::string> Arbre;
+Arbre fotografiar(const std::string& dir);
 
 // A grid in the input format of morvask: header and heights, row by row.
 struct Malla {

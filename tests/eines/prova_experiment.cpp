@@ -434,7 +434,7 @@ TEST(Experiment, Preconfigurats) {
     std::string rotacions;
     for (auto& m : e.membres) rotacions += m.rotacio + " " + std::to_string(m.nivells) + ",";
     EXPECT_EQ(rotacions, "1 25,0.25 25,0.5 25,2 25,4 25,");
-    EXPECT_EQ(e.verificacions[0].entrada.cami, "b.txt");
+    EXPECT_EQ(e.verificacions[0].entrada.cami, dir + "/b.txt");
     // Each time step reaches the same lead.
     ASSERT_EQ(executar(dir, EINA + " --preset timestep a.txt --hours 2 --set hemispheres=both --verify 2h=a.txt -j 3",
                        "", &sortida, &errors),

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "io/camp.h"
 #include "io/dades.h"
@@ -105,6 +106,7 @@ bool nomvalid(const std::string& n) {
 Experiment llegirexperiment(const std::string& text, const std::string& nom) {
     Experiment e;
     Membre base;
+    std::unordered_set<std::string> noms;  // a set, so that a million members read in linear time
     std::istringstream in(text);
     std::string linia;
     int n = 0;
@@ -142,8 +144,7 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
                     error("'" + m.nom +
                           "' cannot name a member: letters, digits, '_', '-' and '.', at most 40, "
                           "and not 'persistence'");
-                for (const Membre& o : e.membres)
-                    if (o.nom == m.nom) error("a second member named '" + m.nom + "'");
+                if (!noms.insert(m.nom).second) error("a second member named '" + m.nom + "'");
             } else if (p.size() != 1) {
                 error("a defaults line is: defaults: settings");
             }

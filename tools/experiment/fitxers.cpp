@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "io/dades.h"
+#include "io/fitxers.h"
 #include "io/resum.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +31,14 @@ bool esdirectori(const std::string& cami) {
 }
 
 std::string llegir(const std::string& cami) {
-    std::ifstream f(cami, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read " + cami);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    // Far more than any field or experiment file; what is larger is not one.
+    const size_t MAXIM = size_t{1} << 30;
+    std::string bytes;
+    if (llegirlimitat(cami.c_str(), MAXIM, bytes)) return bytes;
+    std::string per = errno == ENXIO   ? "not a regular file"
+                      : errno == EFBIG ? "larger than 1 GiB"
+                                       : std::strerror(errno);
+    throw std::runtime_error("cannot read " + cami + ": " + per);
 }
 
 void escriure(const std::string& cami, const std::string& text) {
@@ -109,21 +117,39 @@ bool enpath(const std::string& nom) { return !enelpath(nom).empty(); }
 
 std::map<std::string, std::string> claus(const std::string& cami) {
     std::map<std::string, std::string> m;
-    std::ifstream f(cami);
-    std::ostringstream text;
-    text << f.rdbuf();
-    for (const auto& kv : llegirclaus(text.str())) m[kv.first] = kv.second;
+    if (!existeix(cami)) return m;
+    for (const auto& kv : llegirclaus(llegir(cami))) m[kv.first] = kv.second;
     return m;
 }
 
 bool esnetcdf(const std::string& cami) {
-    std::string b;
-    try {
-        b = llegir(cami).substr(0, 4);
-    } catch (...) {
-        return false;
-    }
-    return b.rfind("CDF", 0) == 0 || b == "\x89HDF";
+    // The first four bytes, and no more.
+    Identitat id;
+    FILE* f = obrir(cami.c_str(), Obertura::lectura, id);
+    if (!f) return false;
+    char b[4] = {0, 0, 0, 0};
+    size_t n = id.normal ? std::fread(b, 1, 4, f) : 0;
+    std::fclose(f);
+    std::string s(b, n);
+    return s.rfind("CDF", 0) == 0 || s == "\x89HDF";
+}
+
+std::vector<double> registrede(const std::string& cami, int files, int cols, int r) {
+    Identitat id;
+    FILE* f = obrir(cami.c_str(), Obertura::lectura, id);
+    if (!f) return {};
+    std::vector<float> z = id.normal ? llegirregistre(f, files, cols, r) : std::vector<float>();
+    std::fclose(f);
+    return std::vector<double>(z.begin(), z.end());
+}
+
+long registresde(const std::string& cami, int files, int cols) {
+    Identitat id;
+    FILE* f = obrir(cami.c_str(), Obertura::lectura, id);
+    if (!f) return 0;
+    long mida = id.normal && std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : 0;
+    std::fclose(f);
+    return mida > 0 ? mida / (4L * files * cols) : 0;
 }
 
 }  // namespace experiment

@@ -4,13 +4,15 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace experiment {
 
 bool existeix(const std::string& cami);
 bool esdirectori(const std::string& cami);
 
-// The whole file.
+// The whole file: a regular file of at most 1 GiB, read without hanging
+// on a FIFO.
 std::string llegir(const std::string& cami);
 // Writes `text` as the whole file.
 void escriure(const std::string& cami, const std::string& text);
@@ -40,7 +42,12 @@ bool enpath(const std::string& nom);
 // given twice with its last value; none when the file is missing.
 std::map<std::string, std::string> claus(const std::string& cami);
 
-// Whether the file starts as a NetCDF file does.
+// Whether the file starts as a NetCDF file does (from its first bytes).
 bool esnetcdf(const std::string& cami);
+
+// Record `r` of the data file at `cami`, read alone; empty when it does
+// not hold it whole. And how many whole records it holds.
+std::vector<double> registrede(const std::string& cami, int files, int cols, int r);
+long registresde(const std::string& cami, int files, int cols);
 
 }  // namespace experiment

@@ -17,7 +17,7 @@ struct Resultat {
     int sortida = -1, registres = 0;
     double segons = -1;
     std::vector<long> escombrades;
-    std::string dades;
+    std::string camidades;  // its morvask.dat, read a record at a time
 };
 
 // The scores of one member (or of persistence) at one lead.

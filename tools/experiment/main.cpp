@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/experiment/carpeta.h"
 #include "tools/experiment/execucio.h"
 #include "tools/experiment/experiment.h"
 #include "tools/experiment/fitxers.h"
@@ -90,6 +91,27 @@ long nombre(const std::string& opcio, const std::string& v, long minim) {
     return n;
 }
 
+// The program's own statuses: 1 when nothing could be done.
+int ranalgun(int fets) {
+    if (fets > 0) return 0;
+    std::fputs("morvask-experiment: no member ran its forecast (see each membres/NAME/consola.txt)\n", stderr);
+    return 1;
+}
+
+// A path from the command line as it is passed on: one that starts with a
+// dash would read as an option to the programs it is given to.
+std::string cami(const std::string& c) { return !c.empty() && c[0] == '-' ? "./" + c : c; }
+
+// A field as a printed preset names it: its path from the root, so that it
+// holds wherever the file is saved (the options after it as they are).
+std::string arrelat(const std::string& entrada) {
+    size_t b = entrada.find_first_of(" \t");
+    std::string a = absolut(entrada.substr(0, b));
+    if (a.find_first_of(" \t\n") != std::string::npos)
+        throw std::runtime_error("cannot name " + a + " in an experiment file: its path holds a blank");
+    return a + (b == std::string::npos ? "" : entrada.substr(b));
+}
+
 int ordres(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     std::string fitxer, dir, collect, presetnom, analisi, set, morvask, membre;
@@ -110,13 +132,13 @@ int ordres(int argc, char** argv) {
         } else if (o == "-j")
             j = nombre(o, valor(), 1);
         else if (o == "-o")
-            dir = valor();
+            dir = cami(valor());
         else if (o == "--prepare")
             nomesprepara = true;
         else if (o == "--print")
             imprimeix = true;
         else if (o == "--collect")
-            collect = valor();
+            collect = cami(valor());
         else if (o == "--preset") {
             presetnom = valor();
             analisi = valor();
@@ -148,8 +170,8 @@ int ordres(int argc, char** argv) {
     if (!collect.empty()) {
         if (!fitxer.empty() || !presetnom.empty())
             throw std::runtime_error("--collect takes only the experiment's folder");
-        recull(collect, amplada, alcada);
-        return 0;
+        bloqueja(collect);
+        return ranalgun(recull(collect, amplada, alcada));
     }
     if (morvask.empty()) morvask = troba("morvask");
     if (!membre.empty()) {
@@ -161,6 +183,10 @@ int ordres(int argc, char** argv) {
     if (!presetnom.empty()) {
         if (!fitxer.empty())
             throw std::runtime_error("a preset takes its analysis after --preset SET, and no experiment file");
+        if (imprimeix) {
+            analisi = arrelat(analisi);
+            for (std::string& v : verifica) v = v.substr(0, v.find(" = ") + 3) + arrelat(v.substr(v.find(" = ") + 3));
+        }
         text = preset(presetnom, analisi, verifica, set, static_cast<int>(h));
         if (imprimeix) {
             std::fputs(text.c_str(), stdout);
@@ -196,8 +222,7 @@ int ordres(int argc, char** argv) {
         return 0;
     }
     executa(dir, e.membres, static_cast<int>(std::min<long>(j, static_cast<long>(e.membres.size()))), absolut(morvask));
-    recull(dir, amplada, alcada);
-    return 0;
+    return ranalgun(recull(dir, amplada, alcada));
 }
 }  // namespace
 

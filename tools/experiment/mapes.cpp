@@ -124,7 +124,7 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
     } else {
         auto alead = [&](const Resultat& r, int h) {
             int reg = h * 60 / r.m.dt;
-            return h * 60 % r.m.dt == 0 && reg < r.registres ? registre(r.dades, a.files, a.cols, reg)
+            return h * 60 % r.m.dt == 0 && reg < r.registres ? registrede(r.camidades, a.files, a.cols, reg)
                                                              : std::vector<double>();
         };
         std::vector<std::vector<double>> cl, cf, cd;
@@ -132,7 +132,8 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
         for (const Resultat& r : rs) {
             cl.push_back(alead(r, lead));
             tl.push_back(r.m.nom);
-            cf.push_back(r.registres ? registre(r.dades, a.files, a.cols, r.registres - 1) : std::vector<double>());
+            cf.push_back(r.registres ? registrede(r.camidades, a.files, a.cols, r.registres - 1)
+                                     : std::vector<double>());
             tf.push_back(r.m.nom + (r.registres ? " " + quan(inici, (r.registres - 1) * r.m.dt / 60.0) : ""));
         }
         for (size_t k = 1; k < rs.size(); k++) {

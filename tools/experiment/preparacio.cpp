@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
+#include "tools/experiment/carpeta.h"
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
 
@@ -24,6 +23,22 @@ std::string cometes(const std::string& s) {
     std::string r = "'";
     for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return r + "'";
+}
+
+// Quoted for sbatch, which reads an #SBATCH line's value between double
+// quotes with backslash escapes (and takes an unquoted '#' as a comment).
+std::string cometesslurm(const std::string& s) {
+    std::string r = "\"";
+    for (char c : s) r += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return r + "\"";
+}
+
+// A line break would end a line of the job files and start a command of
+// whatever follows it: such a path is refused.
+void senselinia(const std::string& que, const std::string& cami) {
+    if (cami.find('\n') != std::string::npos)
+        throw std::runtime_error(que +
+                                 " holds a line break, which the job files cannot carry: give a path without one");
 }
 
 // A field of the experiment as DIR/entrades/NOM/morvask.txt (and the
@@ -70,22 +85,12 @@ std::string textexperiment(const Experiment& e) {
     return s;
 }
 
-// Sets up DIR: the fields, the experiment as it will be collected, one
-// folder per member with its input and answers, and the job files.
-void prepara(Experiment e, const std::string& base, const std::string& dir, const std::string& origen,
-             const std::string& morvask) {
-    if (esdirectori(dir)) {
-        // Only a folder of an earlier experiment is cleared.
-        std::error_code ec;
-        bool buit = std::filesystem::is_empty(dir, ec);
-        if (!buit && !existeix(dir + "/experiment.txt"))
-            throw std::runtime_error(dir + " exists and holds no experiment: give another -o DIR");
-        for (const char* d : {"/membres", "/informe", "/entrades"}) buidadirectori(dir + d);
-        std::remove((dir + "/scores.csv").c_str());
-    } else if (existeix(dir)) {
-        throw std::runtime_error(dir + " is not a folder");
-    }
-    creadirectori(dir);
+namespace {
+
+// Everything of the experiment in `dir` (DIR or the folder it is prepared
+// in), its paths for the job files those of `final` (DIR from anywhere).
+void escriu(Experiment e, const std::string& base, const std::string& dir, const std::string& final,
+            const std::string& origen, const std::string& jo, const std::string& morvask) {
     e.analisi.cami = portaentrada(e.analisi, base, dir, "analisi");
     Camp a = llegircamp(llegir(dir + "/" + e.analisi.cami), e.analisi.cami);
     for (Verificacio& v : e.verificacions) {
@@ -98,7 +103,7 @@ void prepara(Experiment e, const std::string& base, const std::string& dir, cons
     escriure(dir + "/experiment.txt", textexperiment(e));
     escriure(dir + "/experiment-original.txt", origen);
     creadirectori(dir + "/membres");
-    std::string feines, jo = absolut(jomateix()), adir = absolut(dir);
+    std::string feines;
     for (const Membre& m : e.membres) {
         std::string md = dir + "/membres/" + m.nom;
         creadirectori(md);
@@ -107,27 +112,61 @@ void prepara(Experiment e, const std::string& base, const std::string& dir, cons
             escriure(md + "/morvask.inici", llegir(dir + "/entrades/analisi/morvask.inici"));
         escriure(md + "/morvask.ctl", PLANTILLA);
         escriure(md + "/respostes.txt", respostes(m));
-        feines += cometes(jo) + " --member " + cometes(adir + "/membres/" + m.nom) + " --morvask " +
-                  cometes(absolut(morvask)) + "\n";
+        feines +=
+            cometes(jo) + " --member " + cometes(final + "/membres/" + m.nom) + " --morvask " + cometes(morvask) + "\n";
     }
     escriure(dir + "/feines.txt", feines);
     escriure(dir + "/feines.slurm",
              "#!/bin/bash\n"
              "# One task of the array per line of feines.txt: sbatch " +
-                 adir +
-                 "/feines.slurm\n"
+                 cometes(final + "/feines.slurm") +
+                 "\n"
                  "#SBATCH --job-name=morvask-experiment\n"
                  "#SBATCH --array=1-" +
                  std::to_string(e.membres.size()) +
                  "\n"
                  "#SBATCH --ntasks=1\n"
                  "#SBATCH --output=" +
-                 adir +
-                 "/membres/slurm-%a.out\n"
+                 cometesslurm(final + "/membres/slurm-%a.out") +
+                 "\n"
                  "set -euo pipefail\n"
                  "bash -c \"$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " +
-                 cometes(adir + "/feines.txt") + ")\"\n");
+                 cometes(final + "/feines.txt") + ")\"\n");
     chmod((dir + "/feines.slurm").c_str(), 0755);
+}
+
+}  // namespace
+
+// Sets up DIR: every input is read and the whole experiment written into
+// a new folder first, so that a refusal leaves an earlier experiment as it
+// was; only then does what the tool made before give way to it.
+void prepara(Experiment e, const std::string& base, const std::string& dir, const std::string& origen,
+             const std::string& morvask) {
+    std::string jo = absolut(jomateix()), adir = absolut(dir), amorvask = absolut(morvask);
+    senselinia("The current folder", absolut("."));
+    senselinia("-o " + dir, dir);
+    senselinia("This tool's path", jo);
+    senselinia("The program's path (--morvask)", amorvask);
+    Presa p = ocupa(dir);
+    std::string n;
+    try {
+        n = nou(dir);
+        escriu(e, base, n, adir, origen, jo, amorvask);
+        std::string nom = n.substr(n.find_last_of('/') + 1);
+        neteja(dir, nom);
+        std::vector<std::string> noms;
+        for (const Membre& m : e.membres) noms.push_back(m.nom);
+        marca(noms);
+        for (const char* f :
+             {"entrades", "membres", "experiment.txt", "experiment-original.txt", "feines.txt", "feines.slurm"})
+            if (std::rename((n + "/" + f).c_str(), (dir + "/" + f).c_str()) != 0)
+                throw std::runtime_error("cannot move " + n + "/" + f + " into " + dir);
+        buidadirectori(n);
+    } catch (...) {
+        if (!n.empty()) buidadirectori(n);
+        allibera(dir, p);
+        throw;
+    }
 }
 
 }  // namespace experiment

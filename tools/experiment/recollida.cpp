@@ -34,9 +34,8 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     std::istringstream s(run.resum.escombrades);
     long n;
     while (s >> n) r.escombrades.push_back(n);
-    if (existeix(md + "/morvask.dat")) r.dades = llegir(md + "/morvask.dat");
-    size_t registre = static_cast<size_t>(a.files) * a.cols * 4;
-    r.registres = static_cast<int>(r.dades.size() / registre);
+    r.camidades = md + "/morvask.dat";
+    r.registres = static_cast<int>(registresde(r.camidades, a.files, a.cols));
     if (run.te("cols") && (run.resum.cols != a.cols || run.resum.files != a.files))
         throw std::runtime_error(md + "/morvask.run describes another grid than the analysis");
     if (r.final == "complet")
@@ -58,9 +57,7 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
 
 }  // namespace
 
-void recull(const std::string& dir, int amplada, int alcada) {
-    if (!existeix(dir + "/experiment.txt"))
-        throw std::runtime_error(dir + " holds no experiment.txt: not an experiment's folder");
+int recull(const std::string& dir, int amplada, int alcada) {
     Experiment e;
     Camp a;
     std::vector<std::pair<int, Camp>> vers;
@@ -95,7 +92,8 @@ void recull(const std::string& dir, int amplada, int alcada) {
                     "): no scores there");
                 continue;
             }
-            files.push_back({r.m.nom, v.first, puntua(a, registre(r.dades, a.files, a.cols, reg), v.second.z, a.z)});
+            files.push_back(
+                {r.m.nom, v.first, puntua(a, registrede(r.camidades, a.files, a.cols, reg), v.second.z, a.z)});
         }
         files.push_back({"persistence", v.first, puntua(a, a.z, v.second.z, a.z)});
     }
@@ -140,6 +138,9 @@ void recull(const std::string& dir, int amplada, int alcada) {
         std::printf("morvask-experiment: %-12s %s, %d levels%s\n", r.m.nom.c_str(), r.estat.c_str(), r.registres,
                     r.segons >= 0 ? (", " + fmt(r.segons, "%.2f") + " s").c_str() : "");
     std::printf("morvask-experiment: scores in %s/scores.csv, report %s/index.html\n", dir.c_str(), inf.c_str());
+    int fets = 0;
+    for (const Resultat& r : rs) fets += r.final == "complet" || r.final == "noconvergeix";
+    return fets;
 }
 
 }  // namespace experiment

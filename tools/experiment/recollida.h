@@ -7,8 +7,9 @@
 
 namespace experiment {
 
-// Collects `dir`, with map panels of `amplada` x `alcada` pixels. Throws
-// std::runtime_error.
-void recull(const std::string& dir, int amplada, int alcada);
+// Collects `dir`, with map panels of `amplada` x `alcada` pixels; returns
+// how many members ran their forecast (to its end, or to a solve that did
+// not converge). Throws std::runtime_error.
+int recull(const std::string& dir, int amplada, int alcada);
 
 }  // namespace experiment
