@@ -50,7 +50,9 @@ int executa(const std::string& b, const std::string& respostes, std::string* sor
 
 TEST(Make, UnaRunQueNoComencaNoMouLaDarrera) {
     std::string b = build(), sortida, errors;
-    ASSERT_EQ(executa(b, TIPICA), 0);
+    // As make gives it, a build folder relative to the current one.
+    ASSERT_EQ(executar(b, EXECUTA + " .", TIPICA, &sortida, &errors), 0) << errors;
+    EXPECT_NE(sortida.find("Resultats (./run -> runs/"), std::string::npos) << sortida;
     std::string primera = enllac(b + "/run");
     ASSERT_EQ(primera.rfind("runs/", 0), 0u) << primera;
     // Answers that run out at a question: the run never starts.
