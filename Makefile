@@ -3,8 +3,8 @@
 # test, `make plot` and `make netcdf` turn the results of the latest run (or
 # of RUN=FOLDER) into maps and a NetCDF file.
 #
-# `make run` and `make test` first install the Debian packages they need
-# and lack (tools/dependencies); NODEPS=1 skips that.
+# Each first installs the Debian packages it needs and lacks
+# (tools/dependencies); NODEPS=1 skips that.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -31,41 +31,32 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every run gets its own folder, build/runs/DATE-TIME, and build/run points
-# to the latest, so that a new run never deletes the maps of an earlier one.
+# to the latest that started, so that a new run never deletes the maps of
+# an earlier one (tools/executa).
 run:
 	$(call dependencies,run)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target morvask morvask-temps
-	@set -e; \
-	ara=$$(date +%Y%m%d-%H%M%S); nom=$$ara; n=1; \
-	while [ -e "$(RUNS)/$$nom" ]; do n=$$((n + 1)); nom=$$ara-$$n; done; \
-	mkdir -p "$(RUNS)/$$nom"; \
-	cp examples/morvask.txt examples/morvask.ctl "$(RUNS)/$$nom/"; \
-	if [ -d "$(LATEST)" ] && [ ! -L "$(LATEST)" ]; then \
-	    mv "$(LATEST)" "$(RUNS)/$$ara-anterior"; \
-	    echo "The earlier run in $(LATEST) is now in $(RUNS)/$$ara-anterior"; \
-	fi; \
-	ln -sfn "runs/$$nom" "$(LATEST)"; \
-	estat=0; (cd "$(RUNS)/$$nom" && "$(abspath $(BUILD))/morvask") || estat=$$?; \
-	MORVASK_EINES="$(abspath $(BUILD))" tools/morvask-plot --dir "$(RUNS)/$$nom" --descriptor >/dev/null || true; \
-	echo; \
-	echo "Resultats ($(LATEST) -> runs/$$nom):"; \
-	echo "  dades:      $(abspath $(RUNS))/$$nom/morvask.dat"; \
-	echo "  descriptor: $(abspath $(RUNS))/$$nom/morvask.ctl"; \
-	echo "  GrADS:      $(abspath $(RUNS))/$$nom/morvask-temps.ctl"; \
-	exit $$estat
+	@tools/executa $(BUILD)
+
+# A run that was cancelled or is still going is named as such, with the
+# latest run that ended.
+comprova = $(BUILD)/morvask-temps --as "make $(1)" --check $(RUNS) $(RUN)
 
 plot:
-	@test -f $(RUN)/morvask.dat || { echo "make plot: no results in $(RUN); run 'make run' first" >&2; exit 1; }
+	$(call dependencies,plot)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target morvask-temps
+	@$(call comprova,plot)
 	MORVASK_EINES="$(abspath $(BUILD))" tools/morvask-plot --dir $(RUN) --proj $(PROJ) $(eines_opcions)
 
-netcdf: configure
-	@test -f $(RUN)/morvask.dat || { echo "make netcdf: no results in $(RUN); run 'make run' first" >&2; exit 1; }
+netcdf:
+	$(call dependencies,netcdf)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	@cmake --build $(BUILD) --target help | grep morvask-netcdf >/dev/null || \
 	    { echo "make netcdf: morvask-netcdf is not built without the NetCDF library; install libnetcdf-dev" >&2; exit 1; }
-	cmake --build $(BUILD) -j $(JOBS) --target morvask-netcdf
+	cmake --build $(BUILD) -j $(JOBS) --target morvask-netcdf morvask-temps
+	@$(call comprova,netcdf)
 	$(BUILD)/morvask-netcdf --ctl $(RUN)/morvask.ctl $(eines_opcions) $(RUN)/morvask.nc
 
 test:

@@ -11,6 +11,7 @@
 #include "driver/inici.h"
 #include "driver/pas.h"
 #include "driver/proces.h"
+#include "driver/plantilla.h"
 #include "driver/resum.h"
 #include "io/camp.h"
 #include "io/dades.h"
@@ -85,7 +86,14 @@ int executa(Escombrador& escombrador) {
     if (!entrada) return errorfitxer("no es pot obrir el fitxer morvask.txt per llegir-lo", errno);
     if (!identrada.normal) return error("morvask.txt no es un fitxer normal");
     FILE* descriptor = obrir(DESCRIPTOR, Obertura::escriptura, iddescriptor);
-    if (!descriptor) return errorfitxer("no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi", errno);
+    if (!descriptor) {
+        int err = errno;
+        errorfitxer("no es pot obrir el fitxer morvask.ctl per llegir-lo i escriure-hi", err);
+        // A user of the installed program has no template at hand.
+        if (err == ENOENT && !plantilla().empty())
+            std::fprintf(stderr, "morvask: hi ha una plantilla de morvask.ctl a %s\n", plantilla().c_str());
+        return 1;
+    }
     if (!iddescriptor.normal) return error("morvask.ctl no es un fitxer normal; no s'ha modificat");
     if (mateixfitxer(iddades, identrada))
         return error("morvask.dat i morvask.txt son el mateix fitxer; no s'ha modificat cap fitxer");

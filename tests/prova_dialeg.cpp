@@ -58,6 +58,12 @@ TEST(Dialeg, RespostesIValors) {
         {"1\n150\nn\n50\n1\ns\nn\n", 15, 50, 1.0f, 0, 1, 0, 0},
         {"1\n150\nS\n150\n\n101\nsi\n1\ns\nn\n", 15, 101, 1.0f, 0, 1, 0, 0},
         {"1\n-3\n1\ns\nn\n", 15, -3, 1.0f, 0, 1, 0, 0},
+        // The count is the number at the start of its line, as the README
+        // says: the rest of the line goes.
+        {"1\n1.5\n4\ns\nn\n", 15, 1, 2.0f, 0, 1, 0, 0},
+        {"1\n1,5\n4\ns\nn\n", 15, 1, 2.0f, 0, 1, 0, 0},
+        {"1\n1e2\n4\ns\nn\n", 15, 1, 2.0f, 0, 1, 0, 0},
+        {"1\n-5\n4\ns\nn\n", 15, -5, 2.0f, 0, 1, 0, 0},
         {"1\n\n\n  7 rest\n1\ns\nn\n", 15, 7, 1.0f, 0, 1, 0, 0},    // Enter waits for a number
         {"1\nabc\n12.5\n1\ns\nn\n", 15, 12, 1.0f, 0, 1, 0, 0},      // not a number: asked again
         {"1\n99999999999\n8\n1\ns\nn\n", 15, 8, 1.0f, 0, 1, 0, 0},  // outside the int range

@@ -37,7 +37,8 @@ const char* AJUDA =
     "\n"
     "Options:\n"
     "  --var NAME     variable to read (default: the only one on lat and lon)\n"
-    "  --time N       time index, from 0 (default: 0)\n"
+    "  --time N       time index, from 0 (default: 0), or the time itself,\n"
+    "                 YYYY-MM-DDTHHZ or YYYY-MM-DDTHH:MMZ (e.g. 1987-01-03T00Z)\n"
     "  --lat S,N      latitude box in degrees (default: all)\n"
     "  --lon W,E      longitude box in degrees, may cross 0 or 180 (default: all)\n"
     "  --stride K     keep every K-th point along both axes (default: 1)\n"
@@ -221,11 +222,45 @@ bool instant(double valor, const std::string& unitats, const std::string& calend
     return true;
 }
 
+// The index of the time `data` along the time dimension `dim`.
+long indexdata(int f, int dim, size_t mida, const std::string& data, const std::string& entrada) {
+    char nom[NC_MAX_NAME + 1];
+    nc(nc_inq_dimname(f, dim, nom), "dimension");
+    int v;
+    if (nc_inq_varid(f, nom, &v) != NC_NOERR)
+        error("--time " + data + ": " + entrada + " has no coordinate variable " + nom + " to find it in");
+    std::string unitats = atribut(f, v, "units"), calendari = atribut(f, v, "calendar"), primera, darrera;
+    for (size_t k = 0; k < mida; k++) {
+        double valor;
+        std::string t;
+        if (nc_get_var1_double(f, v, &k, &valor) != NC_NOERR || !instant(valor, unitats, calendari, &t))
+            error("--time " + data + ": the times of " + entrada + " do not read as dates (" + t + "); give an index");
+        if (t == data) return static_cast<long>(k);
+        (k == 0 ? primera : darrera) = t;
+    }
+    error("--time " + data + ": " + entrada + " has no such time (" +
+          (mida > 1 ? "its " + std::to_string(mida) + " times run from " + primera + " to " + darrera
+                    : "its one time is " + primera) +
+          ")");
+}
+
+// --time as a date, in the form of morvask.inici ("1987-01-03T00:00Z"), or
+// "" when it is an index. The minutes may be left out.
+std::string datademanada(const std::string& text) {
+    if (text.find('-') == std::string::npos || text.empty() || text[0] == '-') return "";
+    std::string t = text;
+    if (t.size() == 14 && t[10] == 'T' && t[13] == 'Z') t.insert(13, ":00");
+    Instant i;
+    if (!llegirinstant(t, &i)) error("--time needs an index or a time such as 1987-01-03T00Z, not '" + text + "'");
+    return textinstant(i);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string entrada, sortida = "morvask.txt", nomvar, unitatsdonades;
     long temps = 0, pas = 1;
+    std::string data;  // --time as a date
     bool omplir = false, caixalat = false, caixalon = false;
     double s = 0, n = 0, w = 0, e = 0;
     for (int k = 1; k < argc; k++) {
@@ -243,7 +278,8 @@ int main(int argc, char** argv) {
         } else if (a == "-o" && valor) {
             sortida = argv[++k];
         } else if (a == "--time" && valor) {
-            temps = enter(a, argv[++k], 0);
+            data = datademanada(argv[++k]);
+            if (data.empty()) temps = enter(a, argv[k], 0);
         } else if (a == "--stride" && valor) {
             pas = enter(a, argv[++k], 1);
         } else if (a == "--lat" && valor) {
@@ -306,6 +342,7 @@ int main(int argc, char** argv) {
         size_t mida;
         nc(nc_inq_dim(f, dims[d], nom, &mida), "dimension");
         if (eixde(f, dims[d]) == TEMPS) {
+            if (!data.empty()) temps = indexdata(f, dims[d], mida, data, entrada);
             if (static_cast<size_t>(temps) >= mida)
                 error("--time " + std::to_string(temps) + " is past the end: " + entrada + " has " +
                       std::to_string(mida) + " times, 0 to " + std::to_string(mida - 1));

@@ -149,18 +149,22 @@ int main(int argc, char** argv) {
     std::string camitemps = beside(ctl, "morvask-temps.ctl");
     if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
 
-    int fitxer, dlat, dlon, dtemps, vlat, vlon, vtemps, vz;
+    int fitxer, dlat, dlon, dtemps, dnivell, vlat, vlon, vtemps, vnivell, vz;
     // The classic format (with 64-bit offsets) needs no HDF5, so that every
     // reader opens it, xarray with its scipy engine too.
     nc(nc_create(sortida.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &fitxer), ("cannot create " + sortida).c_str());
     nc(nc_def_dim(fitxer, "time", nt, &dtemps), "time");
+    // The 500 hPa level as an axis of its own, as readers of upper-air
+    // fields look for it.
+    nc(nc_def_dim(fitxer, "plev", 1, &dnivell), "plev");
     nc(nc_def_dim(fitxer, "lat", d.y.n, &dlat), "lat");
     nc(nc_def_dim(fitxer, "lon", d.x.n, &dlon), "lon");
     nc(nc_def_var(fitxer, "time", NC_DOUBLE, 1, &dtemps, &vtemps), "time");
+    nc(nc_def_var(fitxer, "plev", NC_DOUBLE, 1, &dnivell, &vnivell), "plev");
     nc(nc_def_var(fitxer, "lat", NC_DOUBLE, 1, &dlat, &vlat), "lat");
     nc(nc_def_var(fitxer, "lon", NC_DOUBLE, 1, &dlon, &vlon), "lon");
-    int dims[3] = {dtemps, dlat, dlon};
-    nc(nc_def_var(fitxer, "z", NC_FLOAT, 3, dims, &vz), "z");
+    int dims[4] = {dtemps, dnivell, dlat, dlon};
+    nc(nc_def_var(fitxer, "z", NC_FLOAT, 4, dims, &vz), "z");
 
     char unitats[64];
     std::snprintf(unitats, sizeof unitats, "minutes since %04d-%02d-%02d %02d:%02d:00", inici.any, inici.mes, inici.dia,
@@ -169,6 +173,11 @@ int main(int argc, char** argv) {
     text(fitxer, vtemps, "units", unitats);
     text(fitxer, vtemps, "calendar", "standard");
     text(fitxer, vtemps, "axis", "T");
+    text(fitxer, vnivell, "standard_name", "air_pressure");
+    text(fitxer, vnivell, "long_name", "pressure");
+    text(fitxer, vnivell, "units", "hPa");
+    text(fitxer, vnivell, "positive", "down");
+    text(fitxer, vnivell, "axis", "Z");
     text(fitxer, vlat, "standard_name", "latitude");
     text(fitxer, vlat, "long_name", "latitude");
     text(fitxer, vlat, "units", "degrees_north");
@@ -191,6 +200,8 @@ int main(int argc, char** argv) {
     std::vector<double> v(nt);
     for (size_t t = 0; t < nt; t++) v[t] = t * dt;
     nc(nc_put_var_double(fitxer, vtemps, v.data()), "time");
+    const double nivell = 500;
+    nc(nc_put_var_double(fitxer, vnivell, &nivell), "plev");
     v.resize(d.y.n);
     for (int i = 0; i < d.y.n; i++) v[i] = d.y.inici + i * d.y.pas;
     nc(nc_put_var_double(fitxer, vlat, v.data()), "lat");

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "io/acabament.h"
 #include "io/fitxers.h"
 #include "io/instant.h"
 #include "io/resum.h"
@@ -19,6 +20,7 @@ namespace {
 const char* AJUDA =
     "Usage: morvask-temps [--as NAME] [--dt MIN] [--start TIME] DIR\n"
     "       morvask-temps [--as NAME] --settings DIR\n"
+    "       morvask-temps [--as NAME] --check RUNS DIR\n"
     "\n"
     "Writes DIR/morvask-temps.ctl, the run's descriptor with a time axis of one\n"
     "time per record of DIR/morvask.dat, and prints\n"
@@ -27,7 +29,10 @@ const char* AJUDA =
     "The time step and the start come from DIR/morvask.run as morvask-plot\n"
     "explains; messages start with NAME (default: morvask-temps).\n"
     "With --settings it prints each KEY and VALUE of DIR/morvask.run, a tab\n"
-    "between them, one a line, and writes nothing.\n";
+    "between them, one a line, and writes nothing.\n"
+    "\n"
+    "--check writes nothing: it fails when DIR holds no records and warns\n"
+    "when its run has not ended, naming the run in RUNS that ended last.\n";
 
 std::string nom = "morvask-temps";
 
@@ -45,6 +50,23 @@ bool llegir(const std::string& cami, std::string* text) {
     return true;
 }
 
+// A cancelled run leaves an empty folder, and one still going has not
+// ended: say so, and where the latest results are.
+int comprovar(const std::string& dir, const std::string& runs) {
+    Acabament a = acabament(dir);
+    if (a.acabada()) return 0;
+    std::string darrera = darreraacabada(runs);
+    std::string on = darrera.empty() ? "no run in " + runs + " has ended; run 'make run' first"
+                                     : "the latest run that ended is " + darrera + " (RUN=" + darrera + ")";
+    if (!a.dades || a.mida == 0)
+        error(dir + (a.dades ? " holds no records (morvask.dat is empty)" : " holds no results (no morvask.dat)") +
+              (a.resum ? "" : ": its run never started") + "; " + on);
+    std::fprintf(stderr, "%s: warning: the run in %s %s; %s\n", nom.c_str(), dir.c_str(),
+                 a.resum ? "has not ended (it is still going, or it stopped without a word)" : "never started",
+                 on.c_str());
+    return 0;
+}
+
 std::string g(double x) {
     char b[32];
     std::snprintf(b, sizeof b, "%.6g", x);
@@ -54,7 +76,7 @@ std::string g(double x) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir, dtdonat, inicidonat;
+    std::string dir, dtdonat, inicidonat, runs;
     bool ajustos = false;
     for (int k = 1; k < argc; k++) {
         std::string a = argv[k];
@@ -63,8 +85,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--settings") {
             ajustos = true;
-        } else if ((a == "--as" || a == "--dt" || a == "--start") && k + 1 < argc) {
-            (a == "--as" ? nom : a == "--dt" ? dtdonat : inicidonat) = argv[++k];
+        } else if ((a == "--as" || a == "--dt" || a == "--start" || a == "--check") && k + 1 < argc) {
+            (a == "--as" ? nom : a == "--dt" ? dtdonat : a == "--start" ? inicidonat : runs) = argv[++k];
         } else if (a.empty() || a[0] == '-' || !dir.empty()) {
             error("unknown argument '" + a + "' (see --help)");
         } else {
@@ -79,6 +101,7 @@ int main(int argc, char** argv) {
         for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
         return 0;
     }
+    if (!runs.empty()) return comprovar(dir, runs);
     long dt = 15;
     if (!dtdonat.empty()) {
         char* fi;

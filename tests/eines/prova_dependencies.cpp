@@ -61,6 +61,17 @@ TEST(Dependencies, InstallaNomesElQueFaltaDelConjunt) {
          0,
          "tools/dependencies: installing g++\n",
          "apt-get update [noninteractive]\n" + installar + "g++ [noninteractive]\n"},
+        // make plot and make netcdf after only make run: what each needs.
+        {"plot",
+         {{"grads", ""}, {"libgtest-dev", ""}, {"libnetcdf-dev", ""}},
+         0,
+         "tools/dependencies: installing grads\n",
+         "apt-get update [noninteractive]\n" + installar + "grads [noninteractive]\n"},
+        {"netcdf",
+         {{"grads", ""}, {"libnetcdf-dev", ""}},
+         0,
+         "tools/dependencies: installing libnetcdf-dev\n",
+         "apt-get update [noninteractive]\n" + installar + "libnetcdf-dev [noninteractive]\n"},
         // Removed but not purged is not installed.
         {"test",
          {{"libgtest-dev", ""}, {"imagemagick", "deinstall ok config-files"}},
@@ -85,7 +96,7 @@ TEST(Dependencies, ConjuntDesconegut) {
     for (std::string arguments : {"", "tot", "run test"}) {
         Resultat r = installa(arguments, {{"cmake", ""}});
         EXPECT_EQ(r.estat, 2) << arguments;
-        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|test|ci"), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|plot|netcdf|test|ci"), std::string::npos) << r.errors;
         EXPECT_EQ(r.crides, "") << arguments;
     }
 }

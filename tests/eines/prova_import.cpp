@@ -104,6 +104,39 @@ TEST(Import, LatitudsDeNordASudIUnTempsTriat) {
             EXPECT_NEAR(m.at(i, j), altura(2, 20 + 10 * (i - 1), 10 * (j - 1)), DECIMA) << i << " " << j;
 }
 
+// --time as a date picks the time that has it, in either form.
+TEST(Import, UnTempsTriatPerLaData) {
+    NECESSITA_IMPORT();
+    Fitxer f(rang(20, 10, 3), rang(0, 10, 3), 3);
+    struct {
+        std::string temps;
+        int estat, index;
+        std::string missatge;
+    } casos[] = {
+        {"2000-01-01T12Z", 0, 2, ""},
+        {"2000-01-01T06:00Z", 0, 1, ""},
+        {"2000-01-01T00Z", 0, 0, ""},
+        {"2000-01-02T00Z", 1, 0,
+         "morvask-import: --time 2000-01-02T00:00Z: f.nc has no such time (its 3 times run from 2000-01-01T00:00Z to "
+         "2000-01-01T12:00Z)\n"},
+        {"2000-13-01T00Z", 1, 0,
+         "morvask-import: --time needs an index or a time such as 1987-01-03T00Z, not '2000-13-01T00Z'\n"},
+        {"2000-01-01", 1, 0,
+         "morvask-import: --time needs an index or a time such as 1987-01-03T00Z, not '2000-01-01'\n"},
+    };
+    for (auto& c : casos) {
+        Resultat r = importa(f.cdl(), "--time " + c.temps);
+        EXPECT_EQ(r.estat, c.estat) << c.temps << r.errors;
+        if (c.estat) {
+            EXPECT_EQ(r.errors, c.missatge);
+            continue;
+        }
+        ASSERT_EQ(r.malla.z.size(), 9u) << c.temps;
+        EXPECT_NEAR(r.malla.at(1, 1), altura(c.index, 20, 0), DECIMA) << c.temps;
+        EXPECT_EQ(r.inici, "inici = 2000-01-01T" + std::string(c.index == 2 ? "12" : c.index ? "06" : "00") + ":00Z\n");
+    }
+}
+
 // The time of the analysis, for the run to record; one the tool cannot
 // place on the calendar leaves no file and a warning.
 TEST(Import, LHoraDeLAnalisi) {

@@ -43,17 +43,20 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
 
     std::string capcalera;
     ASSERT_EQ(executar(dir, "ncdump -h z.nc", "", &capcalera, nullptr), 0);
-    for (const char* s : {"time = 3 ;", "lat = 37 ;", "lon = 73 ;", "float z(time, lat, lon) ;", "z:units = \"m\" ;",
-                          "z:long_name = \"500 hPa geopotential height\" ;",
-                          "z:standard_name = \"geopotential_height\" ;", "lat:units = \"degrees_north\" ;",
-                          "lon:units = \"degrees_east\" ;", "time:units = \"minutes since 2001-03-12 12:00:00\" ;",
-                          ":Conventions = \"CF-1.8\" ;", ":title = \"forecast\" ;"})
+    for (const char* s :
+         {"time = 3 ;", "plev = 1 ;", "lat = 37 ;", "lon = 73 ;", "float z(time, plev, lat, lon) ;",
+          "plev:standard_name = \"air_pressure\" ;", "plev:units = \"hPa\" ;", "plev:positive = \"down\" ;",
+          "plev:axis = \"Z\" ;", "z:units = \"m\" ;", "z:long_name = \"500 hPa geopotential height\" ;",
+          "z:standard_name = \"geopotential_height\" ;", "lat:units = \"degrees_north\" ;",
+          "lon:units = \"degrees_east\" ;", "time:units = \"minutes since 2001-03-12 12:00:00\" ;",
+          ":Conventions = \"CF-1.8\" ;", ":title = \"forecast\" ;"})
         EXPECT_NE(capcalera.find(s), std::string::npos) << s << "\n" << capcalera;
     // The run ends the descriptor's lines in CR LF; none may reach an attribute.
     EXPECT_EQ(capcalera.find('\r'), std::string::npos);
     EXPECT_EQ(capcalera.find("\\r"), std::string::npos);
 
     EXPECT_EQ(valors(dir, "z.nc", "time"), (std::vector<double>{0, 30, 60}));
+    EXPECT_EQ(valors(dir, "z.nc", "plev"), (std::vector<double>{500}));
     std::vector<double> lat = valors(dir, "z.nc", "lat"), lon = valors(dir, "z.nc", "lon");
     ASSERT_EQ(lat.size(), 37u);
     ASSERT_EQ(lon.size(), 73u);
@@ -94,6 +97,48 @@ TEST(NetCDF, ElTempsDeLaRun) {
         EXPECT_EQ(llegirfitxer(dir + "/morvask-temps.ctl"), temps) << c.run << c.arguments;
         EXPECT_EQ(delplot, avisosde("morvask-plot", c.avisos)) << c.run << c.arguments;
     }
+}
+
+// The level as the readers of upper-air fields see it, and the file read
+// back by morvask-import as the run's own analysis.
+TEST(NetCDF, ElNivellDe500hPaPerAlsLectors) {
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)");
+    NECESSITA("cdo", "cdo");
+    NECESSITA("grads", "grads");
+    std::string dir = directoritemporal(), sortida, errors;
+    escriurefitxer(dir + "/morvask.txt", exemple("morvask.txt"));
+    ASSERT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);
+    ASSERT_EQ(executar(dir, MORVASK_NETCDF_BIN " --dt 30 z.nc", "", nullptr, &errors), 0) << errors;
+    struct {
+        const char* lector;
+        std::string ordre, diu;
+    } casos[] = {
+        {"cdo", "cdo sinfon z.nc", "plev : 500 hPa"},
+        {"GrADS", "grads -blc 'sdfopen z.nc'", "LEV set to 500 500"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, c.ordre, "", &sortida, &errors), 0) << c.lector << errors;
+        EXPECT_NE(sortida.find(c.diu), std::string::npos) << c.lector << "\n" << sortida;
+    }
+    // xarray where Debian's python3-xarray and python3-netcdf4 are there.
+    if (executar(dir, "/usr/bin/python3 -c 'import xarray, netCDF4'", "", nullptr, nullptr) == 0) {
+        EXPECT_EQ(
+            executar(dir,
+                     "/usr/bin/python3 -c 'import xarray as x; p = x.open_dataset(\"z.nc\", engine=\"netcdf4\").plev; "
+                     "print(p.dims, float(p), p.attrs[\"units\"], p.attrs[\"positive\"])'",
+                     "", &sortida, &errors),
+            0)
+            << errors;
+        EXPECT_EQ(sortida, "('plev',) 500.0 hPa down\n");
+    }
+    ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN " --time 2001-03-12T12Z -o de.txt z.nc", "", &sortida, &errors), 0)
+        << errors;
+    Malla m = llegirmalla(exemple("morvask.txt"));
+    Malla llegida = llegirmalla(llegirfitxer(dir + "/de.txt"));
+    ASSERT_EQ(llegida.z.size(), m.z.size());
+    std::vector<double> esperat = registreinicial(m);
+    for (size_t k = 0; k < esperat.size(); k++) ASSERT_NEAR(llegida.z[k], esperat[k], 0.051) << k;
 }
 
 TEST(NetCDF, ErrorsClars) {

@@ -1,0 +1,44 @@
+#include "io/acabament.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "io/resum.h"
+
+namespace fs = std::filesystem;
+
+Acabament acabament(const std::string& dir) {
+    Acabament a;
+    std::error_code e;
+    fs::path dades = fs::path(dir) / "morvask.dat", run = fs::path(dir) / "morvask.run";
+    if (fs::is_regular_file(dades, e)) {
+        a.dades = true;
+        a.mida = static_cast<long long>(fs::file_size(dades, e));
+        if (e) a.mida = 0;
+    }
+    if (!fs::is_regular_file(run, e)) return a;
+    std::ifstream f(run, std::ios::binary);
+    if (!f) return a;
+    std::ostringstream text;
+    text << f.rdbuf();
+    a.resum = true;
+    a.final = llegirresum(text.str()).resum.final;
+    a.quan = static_cast<long long>(fs::last_write_time(run, e).time_since_epoch().count());
+    return a;
+}
+
+std::string darreraacabada(const std::string& runs) {
+    std::error_code e;
+    std::string millor;
+    long long quan = 0;
+    for (fs::directory_iterator i(runs, e), fi; !e && i != fi; i.increment(e)) {
+        if (!i->is_directory(e)) continue;
+        Acabament a = acabament(i->path().string());
+        if (!a.acabada() || (!millor.empty() && a.quan <= quan)) continue;
+        millor = (fs::path(runs) / i->path().filename()).string();
+        quan = a.quan;
+    }
+    return millor;
+}

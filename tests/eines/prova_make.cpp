@@ -1,0 +1,156 @@
+// make run's run folders (tools/executa) and what make plot and make netcdf
+// say of a run that did not end (morvask-temps --check), on a build folder
+// of the test that holds the built program or a stand-in for it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ajuda.h"
+#include "eines/eines.h"
+
+namespace {
+
+const std::string EXECUTA = std::string(EINES_PROVES_DIR) + "/../../tools/executa";
+const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
+const std::string TIPICA = "1\n3\n1\ns\nn\n";
+
+// A build folder whose morvask is `programa` (the built one when empty).
+std::string build(const std::string& programa = "") {
+    std::string b = directoritemporal();
+    if (programa.empty()) {
+        EXPECT_EQ(symlink(MORVASK_BIN, (b + "/morvask").c_str()), 0);
+    } else {
+        escriurefitxer(b + "/morvask", programa);
+        chmod((b + "/morvask").c_str(), 0755);
+    }
+    EXPECT_EQ(symlink(TEMPS.c_str(), (b + "/morvask-temps").c_str()), 0);
+    return b;
+}
+
+std::string enllac(const std::string& cami) {
+    char b[512];
+    ssize_t n = readlink(cami.c_str(), b, sizeof b);
+    return n < 0 ? "" : std::string(b, n);
+}
+
+// The names in a folder, sorted, one a line.
+std::string noms(const std::string& dir) {
+    std::string s;
+    executar(dir, "ls", "", &s, nullptr);
+    return s;
+}
+
+int executa(const std::string& b, const std::string& respostes, std::string* sortida = nullptr,
+            std::string* errors = nullptr) {
+    return executar(b, EXECUTA + " " + b, respostes, sortida, errors);
+}
+
+TEST(Make, UnaRunQueNoComencaNoMouLaDarrera) {
+    std::string b = build(), sortida, errors;
+    // As make gives it, a build folder relative to the current one.
+    ASSERT_EQ(executar(b, EXECUTA + " .", TIPICA, &sortida, &errors), 0) << errors;
+    EXPECT_NE(sortida.find("Resultats (./run -> runs/"), std::string::npos) << sortida;
+    std::string primera = enllac(b + "/run");
+    ASSERT_EQ(primera.rfind("runs/", 0), 0u) << primera;
+    // Answers that run out at a question: the run never starts.
+    EXPECT_EQ(executa(b, "1\n3\n", &sortida, &errors), 1);
+    EXPECT_EQ(enllac(b + "/run"), primera);
+    EXPECT_NE(sortida.find("The run did not start; " + b + "/run still points to " + primera), std::string::npos)
+        << sortida;
+    EXPECT_EQ(noms(b + "/runs"), primera.substr(5) + "\n");
+    EXPECT_EQ(llegirfitxer(b + "/run/morvask.dat").size(), 3u * 37 * 73 * 4);
+}
+
+TEST(Make, DuesRunsAlMateixSegonTenenCadascunaLaSeva) {
+    std::string b = build(), sortida, errors;
+    // Four at once share a second or two: each must get a folder and end.
+    std::string ordre;
+    for (int k = 0; k < 4; k++)
+        ordre += "printf '" + std::string("1\\n3\\n1\\ns\\nn\\n") + "' | " + EXECUTA + " " + b + " >sortida" +
+                 std::to_string(k) + " 2>&1 & ";
+    ordre += "estat=0; for k in 1 2 3 4; do wait -n || estat=1; done; exit $estat";
+    ASSERT_EQ(executar(b, "bash -c \"" + ordre + "\"", "", &sortida, &errors), 0)
+        << llegirfitxer(b + "/sortida0") << llegirfitxer(b + "/sortida1");
+    std::string runs = noms(b + "/runs");
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 4) << runs;
+    for (int k = 0; k < 4; k++) {
+        std::string s = llegirfitxer(b + "/sortida" + std::to_string(k));
+        EXPECT_EQ(s.find("bloquejat"), std::string::npos) << s;
+        size_t on = s.find("dades:      ");
+        ASSERT_NE(on, std::string::npos) << s;
+        std::string dades = s.substr(on + 12, s.find('\n', on) - on - 12);
+        EXPECT_EQ(llegirfitxer(dades).size(), 3u * 37 * 73 * 4) << dades;
+    }
+    EXPECT_NE(runs.find(enllac(b + "/run").substr(5)), std::string::npos);
+}
+
+TEST(Make, UnFitxerALLocDeLaDarreraRunEsRefusa) {
+    std::string b = build(), sortida, errors;
+    escriurefitxer(b + "/run", "my notes\n");
+    EXPECT_EQ(executa(b, TIPICA, &sortida, &errors), 1);
+    EXPECT_NE(errors.find("make run: " + b + "/run is not a link to a run; move it away first (nothing was changed)"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(llegirfitxer(b + "/run"), "my notes\n");
+    EXPECT_EQ(access((b + "/runs").c_str(), F_OK), -1);
+}
+
+TEST(Make, CtrlCALaPausaFinalDonaElResum) {
+    // The stand-in ends a whole run, then Ctrl-C reaches its process
+    // group, as it does at the final pause on a terminal.
+    std::string fet = build();
+    ASSERT_EQ(executa(fet, TIPICA), 0);
+    std::string b = build("#!/bin/sh\ncp " + fet + "/run/morvask.dat " + fet + "/run/morvask.run " + fet +
+                          "/run/morvask.ctl .\nkill -INT 0\nsleep 5\n"),
+                sortida, errors;
+    EXPECT_EQ(executar(b, "setsid " + EXECUTA + " " + b, "", &sortida, &errors), 130) << errors;
+    EXPECT_NE(sortida.find("Resultats (" + b + "/run -> runs/"), std::string::npos) << sortida;
+    EXPECT_NE(llegirfitxer(b + "/run/morvask-temps.ctl").find("TDEF 3 LINEAR"), std::string::npos);
+}
+
+TEST(Make, UnaRunBuidaOQueNoHaAcabatNomenaLaDarreraAcabada) {
+    std::string b = build(), sortida, errors;
+    ASSERT_EQ(executa(b, TIPICA), 0);
+    std::string acabada = b + "/" + enllac(b + "/run");
+    std::string dades = llegirfitxer(acabada + "/morvask.dat");
+    std::string run = llegirfitxer(acabada + "/morvask.run");
+    std::string encurs = run.substr(0, run.find("final = ")) + "final = encurs\n";
+    const std::string nomena = "the latest run that ended is " + acabada + " (RUN=" + acabada + ")";
+    struct {
+        const char* nom;
+        bool dat;
+        std::string dades, run;
+        int estat;
+        std::string missatge;
+    } casos[] = {
+        {"no morvask.dat", false, "", "", 1, "holds no results (no morvask.dat): its run never started; " + nomena},
+        {"cancelled", true, "", "", 1, "holds no records (morvask.dat is empty): its run never started; " + nomena},
+        {"empty, started", true, "", encurs, 1, "holds no records (morvask.dat is empty); " + nomena},
+        {"still going", true, dades, encurs, 0,
+         "warning: the run in B has not ended (it is still going, or it stopped without a word); " + nomena},
+        {"no morvask.run", true, dades, "", 0, "warning: the run in B never started; " + nomena},
+        {"ended", true, dades, run, 0, ""},
+    };
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.nom);
+        std::string d = directoritemporal();
+        if (c.dat) escriurefitxer(d + "/morvask.dat", c.dades);
+        if (!c.run.empty()) escriurefitxer(d + "/morvask.run", c.run);
+        std::string missatge = c.missatge;
+        if (missatge.find("B ") != std::string::npos) missatge.replace(missatge.find("B "), 1, d);
+        EXPECT_EQ(executar(d, TEMPS + " --as 'make plot' --check " + b + "/runs " + d, "", &sortida, &errors), c.estat);
+        EXPECT_EQ(errors,
+                  c.missatge.empty() ? "" : "make plot: " + (c.estat ? d + " " : std::string()) + missatge + "\n");
+        EXPECT_EQ(sortida, "");
+    }
+    // No run has ended at all.
+    std::string d = directoritemporal();
+    escriurefitxer(d + "/morvask.dat", "");
+    EXPECT_EQ(executar(d, TEMPS + " --check " + d + "/runs " + d, "", &sortida, &errors), 1);
+    EXPECT_NE(errors.find("no run in " + d + "/runs has ended; run 'make run' first"), std::string::npos) << errors;
+}
+
+}  // namespace
