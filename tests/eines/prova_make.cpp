@@ -52,7 +52,7 @@ TEST(Make, UnaRunQueNoComencaNoMouLaDarrera) {
     std::string b = build(), sortida, errors;
     // As make gives it, a build folder relative to the current one.
     ASSERT_EQ(executar(b, EXECUTA + " .", TIPICA, &sortida, &errors), 0) << errors;
-    EXPECT_NE(sortida.find("Resultats (./run -> runs/"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("Results (./run -> runs/"), std::string::npos) << sortida;
     std::string primera = enllac(b + "/run");
     ASSERT_EQ(primera.rfind("runs/", 0), 0u) << primera;
     // Answers that run out at a question: the run never starts.
@@ -79,7 +79,7 @@ TEST(Make, DuesRunsAlMateixSegonTenenCadascunaLaSeva) {
     for (int k = 0; k < 4; k++) {
         std::string s = llegirfitxer(b + "/sortida" + std::to_string(k));
         EXPECT_EQ(s.find("bloquejat"), std::string::npos) << s;
-        size_t on = s.find("dades:      ");
+        size_t on = s.find("data:       ");
         ASSERT_NE(on, std::string::npos) << s;
         std::string dades = s.substr(on + 12, s.find('\n', on) - on - 12);
         EXPECT_EQ(llegirfitxer(dades).size(), 3u * 37 * 73 * 4) << dades;
@@ -107,7 +107,7 @@ TEST(Make, CtrlCALaPausaFinalDonaElResum) {
                           "/run/morvask.ctl .\nkill -INT 0\nsleep 5\n"),
                 sortida, errors;
     EXPECT_EQ(executar(b, "setsid " + EXECUTA + " " + b, "", &sortida, &errors), 130) << errors;
-    EXPECT_NE(sortida.find("Resultats (" + b + "/run -> runs/"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("Results (" + b + "/run -> runs/"), std::string::npos) << sortida;
     EXPECT_NE(llegirfitxer(b + "/run/morvask-temps.ctl").find("TDEF 3 LINEAR"), std::string::npos);
 }
 
