@@ -323,9 +323,11 @@ TEST(Experiment, ElsMembresEsReparteixenElsNuclis) {
     cpu_set_t c;
     ASSERT_EQ(sched_getaffinity(0, sizeof c, &c), 0);
     const int nuclis = CPU_COUNT(&c);
+    // (A build whose sweep has no vector path sweeps on one thread.)
+    const bool fils = llegirfitxer(dir + "/e/membres/a/morvask.run").find("\ncami = avx") != std::string::npos;
     for (const char* m : {"a", "b", "c", "d"}) {
         std::string run = llegirfitxer(dir + "/e/membres/" + m + "/morvask.run");
-        EXPECT_NE(run.find("\nfils = " + std::to_string(std::min(5, std::max(1, nuclis / 4))) + "\n"),
+        EXPECT_NE(run.find("\nfils = " + std::to_string(fils ? std::min(5, std::max(1, nuclis / 4)) : 1) + "\n"),
                   std::string::npos)
             << run;
     }
@@ -333,9 +335,9 @@ TEST(Experiment, ElsMembresEsReparteixenElsNuclis) {
                        &errors),
               0)
         << errors;
-    EXPECT_NE(
-        llegirfitxer(dir + "/e/membres/a/morvask.run").find("\nfils = " + std::to_string(std::min(5, nuclis)) + "\n"),
-        std::string::npos);
+    EXPECT_NE(llegirfitxer(dir + "/e/membres/a/morvask.run")
+                  .find("\nfils = " + std::to_string(fils ? std::min(5, nuclis) : 1) + "\n"),
+              std::string::npos);
 }
 
 TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
