@@ -359,6 +359,8 @@ TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
                    "member bo: rotation=1\nmember trenca: dt=15 filter=off\nmember absent: rotation=4\n");
     ASSERT_EQ(executar(dir, EINA + " e.txt --prepare", "", &sortida, &errors), 0) << errors;
     EXPECT_NE(sortida.find("parallel < e/feines.txt"), std::string::npos) << sortida;
+    // sbatch alone returns before the array has run.
+    EXPECT_NE(sortida.find("sbatch --wait e/feines.slurm"), std::string::npos) << sortida;
     EXPECT_FALSE(llegirfitxer(dir + "/e/membres/bo/morvask.txt").empty());
     EXPECT_TRUE(llegirfitxer(dir + "/e/membres/bo/morvask.dat").empty());  // nothing run yet
     std::string feines = llegirfitxer(dir + "/e/feines.txt");

@@ -66,7 +66,7 @@ const char* AJUDA =
     "                   DIR/feines.txt (one command per member, for GNU\n"
     "                   parallel: parallel < DIR/feines.txt, also with\n"
     "                   --sshlogin over a shared folder) and DIR/feines.slurm\n"
-    "                   (sbatch DIR/feines.slurm); then --collect DIR\n"
+    "                   (sbatch --wait DIR/feines.slurm); then --collect DIR\n"
     "  --collect DIR    the scores and the report from the member folders\n"
     "  --preset SET     rotation (0.25x to 4x), filter (on, off) or timestep\n"
     "                   (60, 30, 15 minutes), from ANALYSIS\n"
@@ -214,9 +214,11 @@ int ordres(int argc, char** argv) {
         throw std::runtime_error("cannot find the program morvask (give --morvask PROGRAM)");
     prepara(e, base, dir, text, morvask);
     if (nomesprepara) {
+        // sbatch alone returns once the array is queued, and a --collect
+        // straight after it finds the members not yet run.
         std::printf(
             "morvask-experiment: %zu members set up in %s/membres\n"
-            "morvask-experiment: run them with:  parallel < %s/feines.txt   (or: sbatch %s/feines.slurm)\n"
+            "morvask-experiment: run them with:  parallel < %s/feines.txt   (or: sbatch --wait %s/feines.slurm)\n"
             "morvask-experiment: then:           morvask-experiment --collect %s\n",
             e.membres.size(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
         return 0;
