@@ -56,6 +56,10 @@ bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
     return e == 0;
 }
 
+std::string motiulectura(int err, const std::string& gran) {
+    return err == ENXIO ? "not a regular file" : err == EFBIG ? "larger than " + gran : std::strerror(err);
+}
+
 bool potsubstituirnom(const char* nom) { return substituible(nom); }
 
 bool substituirnom(const char* nom, const std::string& bytes) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,15 @@ int main(int argc, char** argv) {
 
     // Only the box is read, a row at a time, from its first column to its
     // last: a huge grid costs no more memory than one of its rows.
+    // An output named by something other than a regular file (/dev/stdout,
+    // a link, a FIFO) carries the field alone: the reports go to standard
+    // error, and no morvask.inici goes beside it, where it might land
+    // among files that are not the run's (/dev).
+    std::error_code ec;
+    std::filesystem::file_status estat = std::filesystem::symlink_status(sortida, ec);
+    bool especial = std::filesystem::exists(estat) && !std::filesystem::is_regular_file(estat);
+    FILE* informe = especial ? stderr : stdout;
+
     size_t nf = files.size(), nc_ = cols.size();
     size_t c0 = *std::min_element(cols.begin(), cols.end()), c1 = *std::max_element(cols.begin(), cols.end());
     std::vector<double> fila(c1 - c0 + 1), z(nf * nc_);
@@ -546,7 +556,7 @@ int main(int argc, char** argv) {
             buit = nou;
             z = znou;
         }
-        std::printf("filled %zu missing points from their neighbours\n", omplerts);
+        std::fprintf(informe, "filled %zu missing points from their neighbours\n", omplerts);
     }
 
     FILE* sortidaf = std::fopen(sortida.c_str(), "w");
@@ -554,9 +564,15 @@ int main(int argc, char** argv) {
     std::fprintf(sortidaf, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
     for (double v : z) std::fprintf(sortidaf, "%.1f\n", v);
     if (std::fclose(sortidaf) != 0) error("cannot write " + sortida);
-    std::printf("%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(), nomvar.c_str(), nf,
-                lat0, dlat, nc_, lon0, dlon);
+    std::fprintf(informe, "%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(),
+                 nomvar.c_str(), nf, lat0, dlat, nc_, lon0, dlon);
 
+    if (especial) {
+        std::fprintf(stderr,
+                     "morvask-import: warning: %s does not name a regular file, so no morvask.inici goes beside it%s\n",
+                     sortida.c_str(), analisi.empty() ? "" : ("; the analysis is of " + analisi).c_str());
+        return 0;
+    }
     // A morvask.inici of an earlier import must not date this analysis.
     size_t barra = sortida.rfind('/');
     std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";

@@ -369,3 +369,25 @@ TEST(Import, NomesEsLlegeixLaCaixa) {
               std::vector<double>({76, 0, 0.132, 182, 40, 0.055}));
     EXPECT_EQ(m.z, std::vector<double>(76 * 182, 0.0));
 }
+
+// Written to standard output, the field goes alone and the time of the
+// analysis goes nowhere but the warning: no morvask.inici in /dev.
+TEST(Import, ALaSortidaEstandard) {
+    NECESSITA_IMPORT();
+    if (existeix("/dev/morvask.inici")) GTEST_SKIP() << "/dev/morvask.inici is there already";
+    Fitxer f(rang(20, 10, 3), rang(0, 10, 3), 1);
+    std::string dir = directoritemporal(), sortida, errors;
+    escriurefitxer(dir + "/f.cdl", f.cdl());
+    ASSERT_EQ(executar(dir, "ncgen -o f.nc f.cdl", "", nullptr, &errors), 0) << errors;
+    Arbre abans = fotografiar(dir);
+    ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN " -o /dev/stdout f.nc", "", &sortida, &errors), 0) << errors;
+    EXPECT_FALSE(existeix("/dev/morvask.inici"));
+    EXPECT_EQ(fotografiar(dir), abans);
+    Malla m = llegirmalla(sortida);
+    EXPECT_EQ(m.z.size(), 9u) << sortida;
+    EXPECT_EQ(sortida.find("rows"), std::string::npos) << sortida;
+    EXPECT_NE(errors.find("/dev/stdout does not name a regular file, so no morvask.inici goes beside it; the "
+                          "analysis is of 2000-01-01T00:00Z"),
+              std::string::npos)
+        << errors;
+}
