@@ -69,5 +69,6 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat& id);
 bool substituirnom(const char* nom, const std::string& bytes);
 
 // Whether substituirnom can replace `nom`: false with errno set for a
-// folder or another kind of file there.
+// folder or another kind of file there, or when no new file can be made
+// beside it (a disk without a free inode).
 bool potsubstituirnom(const char* nom);
