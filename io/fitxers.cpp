@@ -56,7 +56,37 @@ bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
     return e == 0;
 }
 
-bool potsubstituirnom(const char* nom) { return substituible(nom); }
+std::string motiulectura(int err, const std::string& gran) {
+    return err == ENXIO ? "not a regular file" : err == EFBIG ? "larger than " + gran : std::strerror(err);
+}
+
+namespace {
+
+bool ple(int err) {
+#ifdef EDQUOT
+    if (err == EDQUOT) return true;
+#endif
+    return err == ENOSPC;
+}
+
+}  // namespace
+
+bool potsubstituirnom(const char* nom) {
+    if (!substituible(nom)) return false;
+    // The new file that substituirnom starts from is made and removed, so
+    // that a folder that takes no new file stops the run before anything
+    // changes.
+    std::string temporal = std::string(nom) + ".XXXXXX";
+    int fd = crearunic(temporal);
+    if (fd < 0) return false;
+    FILE* f = fdopen(fd, "wb");
+    int e = errno;
+    bool ok = f && std::fclose(f) == 0;
+    if (!ok) e = errno;
+    std::remove(temporal.c_str());
+    errno = e;
+    return ok;
+}
 
 bool substituirnom(const char* nom, const std::string& bytes) {
     // A name of its own, so that no file of the user's is taken for it.
@@ -72,11 +102,7 @@ bool substituirnom(const char* nom, const std::string& bytes) {
     ok = std::fclose(f) == 0 && ok;
     if (ok) ok = reanomenar(temporal.c_str(), nom);
     if (!ok) std::remove(temporal.c_str());
-    if (!ok && (errno == ENOSPC
-#ifdef EDQUOT
-                || errno == EDQUOT
-#endif
-                )) {
+    if (!ok && ple(errno)) {
         int e = errno;
         ok = reescriure(nom, bytes);
         if (!ok) errno = e;

@@ -49,6 +49,10 @@ bool llegirtot(FILE* f, std::string& bytes);
 // not a regular file, EFBIG when it is larger.
 bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes);
 
+// Why llegirlimitat failed, in the companion tools' words (English):
+// `gran` says how large is too large.
+std::string motiulectura(int err, const std::string& gran);
+
 // Replaces the file `nom` by `bytes`, whole or not at all: the bytes go to
 // a temporary file in the same directory, flushed to the disk, which is
 // then renamed over the file with its permission bits. A file that has
@@ -65,5 +69,6 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat& id);
 bool substituirnom(const char* nom, const std::string& bytes);
 
 // Whether substituirnom can replace `nom`: false with errno set for a
-// folder or another kind of file there.
+// folder or another kind of file there, or when no new file can be made
+// beside it (a disk without a free inode).
 bool potsubstituirnom(const char* nom);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 
+#include "io/fitxers.h"
 #include "io/resum.h"
 
 namespace {
+
+// Far more than the record of any run.
+const size_t MAXIMRUN = size_t{1} << 20;
 
 std::string majuscules(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,18 +68,22 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
     t.nt = nt;
     t.dt = dt;
     std::string inici = inicidonat;
-    std::ifstream f(camirun);
-    if (f) {
-        std::ostringstream text;
-        text << f.rdbuf();
+    // A FIFO or a device there must not hang the tool; a run without a
+    // record (an older program's) is read from its descriptor alone.
+    std::string text;
+    bool hiha = llegirlimitat(camirun.c_str(), MAXIMRUN, text);
+    if (!hiha && errno != ENOENT)
+        throw std::runtime_error("cannot read " + camirun + ": " + motiulectura(errno, "any run's record"));
+    if (hiha) {
         Resum absent;
         absent.cols = absent.files = absent.registres = -1;
-        Lectura l = llegirresum(text.str(), absent);
+        Lectura l = llegirresum(text, absent);
         const Resum& r = l.resum;
         std::string dtmin = l.valor("dtmin");
-        if (dtmin.empty() || r.dtmin <= 0 || dtmin.find_first_not_of("0123456789") != std::string::npos)
-            throw std::runtime_error(camirun + " gives no time step (dtmin = " + (dtmin.empty() ? "nothing" : dtmin) +
-                                     ")");
+        if (dtmin.empty()) throw std::runtime_error(camirun + " gives no time step (dtmin = nothing)");
+        if (r.dtmin <= 0 || dtmin.find_first_not_of("0123456789") != std::string::npos)
+            throw std::runtime_error(camirun + " gives no time step: dtmin = " + dtmin +
+                                     " is not a whole number of minutes from 1 to 2147483647");
         if (!dtdonat.empty() && dt != r.dtmin)
             t.avisos.push_back("--dt " + dtdonat + " disagrees with the time step of the run, " + dtmin +
                                " minutes (morvask.run); using " + dtmin);

@@ -612,3 +612,40 @@ TEST(Hostils, TerminalDeLEsperaFinal) {
         close(mestre);
     }
 }
+
+namespace {
+
+// Fills the disk at `dir` with files in `dir`/ple until no other can be
+// made.
+void esgotarinodes(const std::string& dir) {
+    mkdir((dir + "/ple").c_str(), 0755);
+    for (int k = 0;; k++) {
+        int fd = open((dir + "/ple/" + std::to_string(k)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) break;
+        close(fd);
+    }
+}
+
+}  // namespace
+
+TEST(Hostils, MorvaskRunSenseLloc) {
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
+    // No inode left for morvask.run (the descriptor, hard-linked, is
+    // patched in place and needs none): the run does not start, and
+    // nothing changes.
+    std::string dir = muntar("size=64k,nr_inodes=16");
+    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    escriurefitxer(dir + "/morvask.txt", txt);
+    escriurefitxer(dir + "/morvask.ctl", ctl);
+    ASSERT_EQ(link((dir + "/morvask.ctl").c_str(), (dir + "/ctl2").c_str()), 0);
+    escriurefitxer(dir + "/morvask.dat", ANTERIOR);
+    esgotarinodes(dir);
+    Foto abans = fotografiar(dir);
+    std::string errors;
+    EXPECT_EQ(executarfora(dir, TIPIC, &errors), 1);
+    EXPECT_NE(errors.find("no s'ha pogut escriure el fitxer morvask.run: el disc es ple; no s'ha modificat cap fitxer"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(fotografiar(dir), abans);
+    umount(dir.c_str());
+}

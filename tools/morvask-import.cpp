@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,14 @@ std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, b
         if (x >= a - 1e-6 && x <= b + 1e-6) dins.push_back({x, k});
     }
     std::sort(dins.begin(), dins.end());
+    // A longitude given at both ends of the circle (0 and 360) is one
+    // column: the first is kept.
+    if (circular)
+        dins.erase(std::unique(dins.begin(), dins.end(),
+                               [](const std::pair<double, size_t>& p, const std::pair<double, size_t>& q) {
+                                   return std::fabs(q.first - p.first) < 1e-6;
+                               }),
+                   dins.end());
     std::vector<size_t> tria;
     std::vector<double> x;
     for (size_t k = 0; k < dins.size(); k += pas) {
@@ -150,10 +159,102 @@ std::vector<size_t> seleccio(const std::vector<double>& c, double a, double b, b
     if (tria.empty()) error(std::string("no ") + nom + " of the file lies in the box asked for");
     *inici = x[0];
     *increment = x.size() > 1 ? x[1] - x[0] : 1.0;
+    if (*increment < 1e-9)
+        error(std::string("two of the ") + nom + " are equal (a step of 0): morvask needs a regular grid");
     for (size_t k = 1; k < x.size(); k++)
         if (std::fabs(x[k] - x[k - 1] - *increment) > 1e-3 * std::fabs(*increment))
             error(std::string("the ") + nom + " are not evenly spaced: morvask needs a regular grid");
     return tria;
+}
+
+// The value that netCDF gives the points never written of a variable of
+// type `tipus` that has no _FillValue attribute.
+bool buitperdefecte(nc_type tipus, double* valor) {
+    switch (tipus) {
+        case NC_BYTE: *valor = NC_FILL_BYTE; return true;
+        case NC_UBYTE: *valor = NC_FILL_UBYTE; return true;
+        case NC_SHORT: *valor = NC_FILL_SHORT; return true;
+        case NC_USHORT: *valor = NC_FILL_USHORT; return true;
+        case NC_INT: *valor = NC_FILL_INT; return true;
+        case NC_UINT: *valor = NC_FILL_UINT; return true;
+        case NC_INT64: *valor = static_cast<double>(NC_FILL_INT64); return true;
+        case NC_UINT64: *valor = static_cast<double>(NC_FILL_UINT64); return true;
+        case NC_FLOAT: *valor = NC_FILL_FLOAT; return true;
+        case NC_DOUBLE: *valor = NC_FILL_DOUBLE; return true;
+        default: return false;
+    }
+}
+
+std::string nombre(double x) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%g", x);
+    return t;
+}
+
+size_t arrodonit4(size_t n) { return (n + 3) / 4 * 4; }
+
+// The bytes that a file of the classic formats must hold for what its
+// header declares (at least: a writer may leave room after the header),
+// or 0 for the other formats. The library reads the bytes past the end of
+// a file cut short as zeros, so the size is the only sign of it.
+unsigned long long midaclassica(int f) {
+    int format;
+    nc(nc_inq_format(f, &format), "format");
+    if (format != NC_FORMAT_CLASSIC && format != NC_FORMAT_64BIT_OFFSET && format != NC_FORMAT_CDF5) return 0;
+    const size_t n = format == NC_FORMAT_CDF5 ? 8 : 4, despl = format == NC_FORMAT_CLASSIC ? 4 : 8;
+    auto nom = [&](const char* t) { return n + arrodonit4(std::strlen(t)); };
+    auto atributs = [&](int v, int natts) {
+        size_t b = 4 + n;
+        for (int k = 0; k < natts; k++) {
+            char a[NC_MAX_NAME + 1];
+            nc_type t;
+            size_t len, mida;
+            nc(nc_inq_attname(f, v, k, a), "attribute");
+            nc(nc_inq_att(f, v, a, &t, &len), a);
+            nc(nc_inq_type(f, t, nullptr, &mida), a);
+            b += nom(a) + 4 + n + arrodonit4(len * mida);
+        }
+        return b;
+    };
+    int ndims, nvars, ngatts, ilimitada;
+    nc(nc_inq(f, &ndims, &nvars, &ngatts, &ilimitada), "header");
+    unsigned long long capcalera = 4 + n + 4 + n, fixes = 0, registre = 0, unic = 0, registres = 0;
+    int nregistre = 0;
+    for (int d = 0; d < ndims; d++) {
+        char a[NC_MAX_NAME + 1];
+        size_t len;
+        nc(nc_inq_dim(f, d, a, &len), "dimension");
+        capcalera += nom(a) + n;
+        if (d == ilimitada) registres = len;
+    }
+    capcalera += atributs(NC_GLOBAL, ngatts) + 4 + n;
+    for (int v = 0; v < nvars; v++) {
+        char a[NC_MAX_NAME + 1];
+        nc_type t;
+        int nd, natts, dims[NC_MAX_VAR_DIMS];
+        size_t mida;
+        nc(nc_inq_var(f, v, a, &t, &nd, dims, &natts), "variable");
+        nc(nc_inq_type(f, t, nullptr, &mida), a);
+        capcalera += nom(a) + n + nd * n + atributs(v, natts) + 4 + n + despl;
+        bool ambregistres = nd > 0 && dims[0] == ilimitada;
+        for (int d = ambregistres ? 1 : 0; d < nd; d++) {
+            size_t len;
+            nc(nc_inq_dimlen(f, dims[d], &len), "dimension");
+            mida *= len;
+        }
+        if (ambregistres) {
+            registre += arrodonit4(mida);
+            unic = mida;
+            nregistre++;
+        } else {
+            fixes += arrodonit4(mida);
+        }
+    }
+    // The last bytes of padding may be missing; a single record variable
+    // is not padded.
+    if (nregistre == 1) registre = unic;
+    unsigned long long total = capcalera + fixes + registres * registre;
+    return total > 3 ? total - 3 : total;
 }
 
 // The time `valor` in `unitats` ("hours since 1900-01-01 00:00:00") as
@@ -364,20 +465,22 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<double> lats = coordenades(f, dims[ndims - 2]), lons = coordenades(f, dims[ndims - 1]);
-    compte[ndims - 2] = lats.size();
-    compte[ndims - 1] = lons.size();
-    std::vector<double> camp(lats.size() * lons.size());
-    nc(nc_get_vara_double(f, var, inici.data(), compte.data(), camp.data()), "cannot read " + nomvar);
 
     // Missing values are compared in the variable's own stored value,
-    // before any unpacking.
+    // before any unpacking; without a _FillValue, the points never written
+    // hold netCDF's default one.
     std::vector<double> buits;
     double x;
-    if (numeric(f, var, "_FillValue", &x)) buits.push_back(x);
+    nc_type tipus;
+    nc(nc_inq_vartype(f, var, &tipus), nomvar);
+    if (numeric(f, var, "_FillValue", &x) || buitperdefecte(tipus, &x)) buits.push_back(x);
     if (numeric(f, var, "missing_value", &x)) buits.push_back(x);
     double escala = 1, desplacament = 0;
     numeric(f, var, "scale_factor", &escala);
     numeric(f, var, "add_offset", &desplacament);
+    if (!std::isfinite(escala) || !std::isfinite(desplacament) || escala == 0)
+        error(nomvar + " is packed with scale_factor " + nombre(escala) + " and add_offset " + nombre(desplacament) +
+              ": its values cannot be unpacked");
 
     std::string unitats = unitatsdonades.empty() ? atribut(f, var, "units") : unitatsdonades;
     std::string u = minuscules(unitats);
@@ -395,7 +498,6 @@ int main(int argc, char** argv) {
     } else {
         error(nomvar + " has units '" + unitats + "': morvask-import knows heights in m and geopotential in m2 s-2");
     }
-    nc_close(f);
 
     double lat0, dlat, lon0, dlon;
     std::vector<size_t> files =
@@ -403,7 +505,6 @@ int main(int argc, char** argv) {
     double w0 = lons.empty() ? 0 : *std::min_element(lons.begin(), lons.end());
     std::vector<size_t> cols =
         seleccio(lons, caixalon ? w : w0, caixalon ? e : w0 + 360, true, pas, "longitudes", &lon0, &dlon);
-    if (!caixalon && cols.size() * dlon > 360 + 1e-6) cols.pop_back();  // a duplicated wrap-around column
     if (files.size() > MAXIM || cols.size() > MAXIM)
         error("the grid would be " + std::to_string(files.size()) + " rows x " + std::to_string(cols.size()) +
               " columns; morvask takes at most 199 x 199: use a smaller --lat/--lon box or --stride " +
@@ -412,19 +513,53 @@ int main(int argc, char** argv) {
         error("the grid would be " + std::to_string(files.size()) + " rows x " + std::to_string(cols.size()) +
               " columns; morvask needs at least 3 x 3");
 
+    unsigned long long cal = midaclassica(f);
+    FILE* fitxer = cal ? std::fopen(entrada.c_str(), "rb") : nullptr;
+    if (fitxer) {
+        std::fseek(fitxer, 0, SEEK_END);
+        long long te = std::ftell(fitxer);
+        std::fclose(fitxer);
+        if (te >= 0 && static_cast<unsigned long long>(te) < cal)
+            error(entrada + " is cut short: it holds " + std::to_string(te) + " bytes, its header declares at least " +
+                  std::to_string(cal));
+    }
+
+    // Only the box is read, a row at a time, from its first column to its
+    // last: a huge grid costs no more memory than one of its rows.
+    // An output named by something other than a regular file (/dev/stdout,
+    // a link, a FIFO) carries the field alone: the reports go to standard
+    // error, and no morvask.inici goes beside it, where it might land
+    // among files that are not the run's (/dev).
+    std::error_code ec;
+    std::filesystem::file_status estat = std::filesystem::symlink_status(sortida, ec);
+    bool especial = std::filesystem::exists(estat) && !std::filesystem::is_regular_file(estat);
+    FILE* informe = especial ? stderr : stdout;
+
     size_t nf = files.size(), nc_ = cols.size();
-    std::vector<double> z(nf * nc_);
+    size_t c0 = *std::min_element(cols.begin(), cols.end()), c1 = *std::max_element(cols.begin(), cols.end());
+    std::vector<double> fila(c1 - c0 + 1), z(nf * nc_);
     std::vector<bool> buit(nf * nc_);
     size_t nbuits = 0;
-    for (size_t i = 0; i < nf; i++)
+    inici[ndims - 1] = c0;
+    compte[ndims - 1] = fila.size();
+    for (size_t i = 0; i < nf; i++) {
+        inici[ndims - 2] = files[i];
+        nc(nc_get_vara_double(f, var, inici.data(), compte.data(), fila.data()), "cannot read " + nomvar);
         for (size_t j = 0; j < nc_; j++) {
-            double v = camp[files[i] * lons.size() + cols[j]];
+            double v = fila[cols[j] - c0];
             bool b = std::isnan(v);
             for (double m : buits) b = b || v == m || static_cast<float>(v) == static_cast<float>(m);
             buit[i * nc_ + j] = b;
             nbuits += b;
             z[i * nc_ + j] = (v * escala + desplacament) / divisor;
+            // Far beyond any height, a value would not survive the run's
+            // reading as a float and its records of whole metres.
+            if (!b && !(std::fabs(z[i * nc_ + j]) < 1e6))
+                error(nomvar + " at latitude " + nombre(lats[files[i]]) + ", longitude " + nombre(lons[cols[j]]) +
+                      " is " + nombre(z[i * nc_ + j]) + " m, not a height");
         }
+    }
+    nc_close(f);
     if (nbuits == nf * nc_) error("every point of the box is missing");
     if (nbuits && !omplir)
         error(std::to_string(nbuits) + " missing values in the box; use --fill to fill them from their neighbours");
@@ -458,7 +593,7 @@ int main(int argc, char** argv) {
             buit = nou;
             z = znou;
         }
-        std::printf("filled %zu missing points from their neighbours\n", omplerts);
+        std::fprintf(informe, "filled %zu missing points from their neighbours\n", omplerts);
     }
 
     FILE* sortidaf = std::fopen(sortida.c_str(), "w");
@@ -466,9 +601,15 @@ int main(int argc, char** argv) {
     std::fprintf(sortidaf, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
     for (double v : z) std::fprintf(sortidaf, "%.1f\n", v);
     if (std::fclose(sortidaf) != 0) error("cannot write " + sortida);
-    std::printf("%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(), nomvar.c_str(), nf,
-                lat0, dlat, nc_, lon0, dlon);
+    std::fprintf(informe, "%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(),
+                 nomvar.c_str(), nf, lat0, dlat, nc_, lon0, dlon);
 
+    if (especial) {
+        std::fprintf(stderr,
+                     "morvask-import: warning: %s does not name a regular file, so no morvask.inici goes beside it%s\n",
+                     sortida.c_str(), analisi.empty() ? "" : ("; the analysis is of " + analisi).c_str());
+        return 0;
+    }
     // A morvask.inici of an earlier import must not date this analysis.
     size_t barra = sortida.rfind('/');
     std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";

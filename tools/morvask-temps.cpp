@@ -4,8 +4,6 @@
 // start in GrADS's form and whether that start is the run's own.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -41,14 +39,9 @@ std::string nom = "morvask-temps";
     std::exit(1);
 }
 
-bool llegir(const std::string& cami, std::string* text) {
-    std::ifstream f(cami, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    *text = s.str();
-    return true;
-}
+// A FIFO in a run's folder must not hang the tool; 1 GiB is far more than
+// any run's data.
+bool llegir(const std::string& cami, std::string* text) { return llegirlimitat(cami.c_str(), size_t{1} << 30, *text); }
 
 // A cancelled run leaves an empty folder, and one still going has not
 // ended: say so, and where the latest results are.

@@ -233,3 +233,34 @@ TEST(HostilsEines, ElsEstatsDelPrograma) {
 }
 
 }  // namespace
+
+namespace {
+
+// A morvask.run that would hang a tool, or whose time step is beyond any
+// whole number of minutes, is refused by both tools that read it, and
+// nothing is written.
+TEST(HostilsEines, UnMorvaskRunQueNoEsPotCreure) {
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    struct {
+        std::string run, missatge;
+    } casos[] = {
+        {"", "morvask.run: not a regular file"},  // a FIFO
+        {"dtmin = 99999999999999999999\n",
+         "morvask.run gives no time step: dtmin = 99999999999999999999 is not a whole number of minutes"},
+        {"dtmin = 0\n", "morvask.run gives no time step: dtmin = 0 is not"},
+    };
+    for (auto& c : casos)
+        for (std::string eina :
+             {std::string(MORVASK_NETCDF_BIN) + " a.nc", std::string(MORVASK_PLOT_BIN) + " --descriptor"}) {
+            std::string dir = executaambrun(c.run), errors;
+            if (c.run.empty()) {
+                ASSERT_EQ(mkfifo((dir + "/morvask.run").c_str(), 0644), 0);
+            }
+            Arbre abans = fotografiar(dir);
+            EXPECT_EQ(executar(dir, "timeout 60 " + eina, "", nullptr, &errors), 1) << eina << ", " << c.run;
+            EXPECT_NE(errors.find(c.missatge), std::string::npos) << eina << ", " << c.run << ": " << errors;
+            EXPECT_EQ(fotografiar(dir), abans) << eina << ", " << c.run;
+        }
+}
+
+}  // namespace

@@ -317,3 +317,110 @@ TEST(Import, ErrorsClars) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list of z's values in `cdl` cut after its first `n`, as a writer
+// that stopped early leaves it.
+std::string tallat(std::string cdl, int n) {
+    size_t a = cdl.find(" z = ") + 5, b = a;
+    for (int k = 0; k < n; k++) b = cdl.find(", ", b) + 2;
+    return cdl.substr(0, b - 2) + " ;\n}\n";
+}
+
+}  // namespace
+
+// A file whose values cannot be trusted is refused, and an earlier
+// import beside it stays as it was; the repeated column of a circle given
+// at both ends is dropped.
+TEST(Import, FitxersQueNoEsPodenCreure) {
+    NECESSITA_IMPORT();
+    Fitxer bo(rang(0, 2.5, 25), rang(0, 2.5, 41)), nan = bo, iguals(std::vector<double>(25, 40), rang(0, 2.5, 41));
+    nan.atributs = "z:units = \"m\" ; z:scale_factor = NaNf ;";
+    Fitxer enorme = bo;
+    enorme.valor = [](int t, double la, double lo) { return la == 10 && lo == 5 ? 1e30 : altura(t, la, lo); };
+    struct {
+        std::string nom, cdl, ordre, missatge;
+    } casos[] = {
+        {"cut short", bo.cdl(), "truncate -s -2100 f.nc",
+         "f.nc is cut short: it holds 2892 bytes, its header declares at least 4989"},
+        {"unwritten points", tallat(bo.cdl(), 500), "", "525 missing values in the box; use --fill"},
+        {"scale_factor NaN", nan.cdl(), "",
+         "z is packed with scale_factor nan and add_offset 0: its values cannot be unpacked"},
+        {"a height of 1e30", enorme.cdl(), "", "z at latitude 10, longitude 5 is 1e+30 m, not a height"},
+        {"latitudes all equal", iguals.cdl(), "", "two of the latitudes are equal (a step of 0)"},
+    };
+    for (auto& c : casos) {
+        std::string dir = directoritemporal(), errors;
+        escriurefitxer(dir + "/f.cdl", c.cdl);
+        escriurefitxer(dir + "/morvask.txt", "an earlier import\n");
+        escriurefitxer(dir + "/morvask.inici", "inici = 2020-06-13T12:00Z\n");
+        ASSERT_EQ(
+            executar(dir, "ncgen -o f.nc f.cdl " + (c.ordre.empty() ? "" : "&& " + c.ordre), "", nullptr, &errors), 0)
+            << c.nom << errors;
+        Arbre abans = fotografiar(dir);
+        EXPECT_EQ(executar(dir, MORVASK_IMPORT_BIN " f.nc", "", nullptr, &errors), 1) << c.nom;
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << c.nom << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.nom;
+    }
+    // The unwritten points hold netCDF's default fill, which --fill fills.
+    Resultat r = importa(tallat(bo.cdl(), 1000), "--fill");
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    EXPECT_NE(r.sortida.find("filled 25 missing points"), std::string::npos) << r.sortida;
+    for (double v : r.malla.z) EXPECT_LT(v, 6000);
+    // Longitudes 0 to 360, both ends: one column for both.
+    Fitxer cercle(rang(20, 10, 4), rang(0, 10, 37));
+    r = importa(cercle.cdl(), "");
+    ASSERT_EQ(r.estat, 0) << r.errors;
+    EXPECT_EQ(std::vector<double>({double(r.malla.cols), r.malla.lon0, r.malla.dlon}),
+              std::vector<double>({36, 0, 10}));
+    EXPECT_NEAR(r.malla.at(2, 1), altura(0, 30, 0), DECIMA);
+    EXPECT_NEAR(r.malla.at(2, 36), altura(0, 30, 350), DECIMA);
+}
+
+// A grid of 30000 x 30000 points, its values never written (a sparse file
+// of a few hundred KB on the disk): the box is read, not the grid, in
+// far less memory than the grid's 7 GB.
+TEST(Import, NomesEsLlegeixLaCaixa) {
+    NECESSITA_IMPORT();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    std::string dir = directoritemporal(), errors, sortida;
+    escriurefitxer(dir + "/f.cdl",
+                   "netcdf f {\ndimensions:\n lat = 30000 ;\n lon = 30000 ;\nvariables:\n double lat(lat) ;\n"
+                   "  lat:units = \"degrees_north\" ;\n double lon(lon) ;\n  lon:units = \"degrees_east\" ;\n"
+                   " float z(lat, lon) ;\n  z:units = \"m\" ;\ndata:\n lat = " +
+                       llista(rang(-75, 0.005, 30000)) + " ;\n lon = " + llista(rang(0, 0.012, 30000)) + " ;\n}\n");
+    ASSERT_EQ(executar(dir, "ncgen -x -o f.nc f.cdl", "", nullptr, &errors), 0) << errors;
+    EXPECT_EQ(executar(dir, "ulimit -v 1000000; " MORVASK_IMPORT_BIN " --lat 40,50 --lon 0,10 --stride 11 f.nc", "",
+                       &sortida, &errors),
+              0)
+        << errors;
+    Malla m = llegirmalla(llegirfitxer(dir + "/morvask.txt"));
+    EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
+              std::vector<double>({76, 0, 0.132, 182, 40, 0.055}));
+    EXPECT_EQ(m.z, std::vector<double>(76 * 182, 0.0));
+}
+
+// Written to standard output, the field goes alone and the time of the
+// analysis goes nowhere but the warning: no morvask.inici in /dev.
+TEST(Import, ALaSortidaEstandard) {
+    NECESSITA_IMPORT();
+    if (existeix("/dev/morvask.inici")) GTEST_SKIP() << "/dev/morvask.inici is there already";
+    Fitxer f(rang(20, 10, 3), rang(0, 10, 3), 1);
+    std::string dir = directoritemporal(), sortida, errors;
+    escriurefitxer(dir + "/f.cdl", f.cdl());
+    ASSERT_EQ(executar(dir, "ncgen -o f.nc f.cdl", "", nullptr, &errors), 0) << errors;
+    Arbre abans = fotografiar(dir);
+    ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN " -o /dev/stdout f.nc", "", &sortida, &errors), 0) << errors;
+    EXPECT_FALSE(existeix("/dev/morvask.inici"));
+    EXPECT_EQ(fotografiar(dir), abans);
+    Malla m = llegirmalla(sortida);
+    EXPECT_EQ(m.z.size(), 9u) << sortida;
+    EXPECT_EQ(sortida.find("rows"), std::string::npos) << sortida;
+    EXPECT_NE(errors.find("/dev/stdout does not name a regular file, so no morvask.inici goes beside it; the "
+                          "analysis is of 2000-01-01T00:00Z"),
+              std::string::npos)
+        << errors;
+}

@@ -35,10 +35,7 @@ std::string llegir(const std::string& cami) {
     const size_t MAXIM = size_t{1} << 30;
     std::string bytes;
     if (llegirlimitat(cami.c_str(), MAXIM, bytes)) return bytes;
-    std::string per = errno == ENXIO   ? "not a regular file"
-                      : errno == EFBIG ? "larger than 1 GiB"
-                                       : std::strerror(errno);
-    throw std::runtime_error("cannot read " + cami + ": " + per);
+    throw std::runtime_error("cannot read " + cami + ": " + motiulectura(errno, "1 GiB"));
 }
 
 void escriure(const std::string& cami, const std::string& text) {
