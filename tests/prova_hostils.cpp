@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -484,6 +485,39 @@ TEST(Hostils, SortidaTancadaPelLector) {
     } else {
         EXPECT_EQ(dades.size() % (12 * 14 * 4), 0u);
     }
+}
+
+TEST(Hostils, DiscPleALaDarreraReescripturaDeLaRun) {
+    // The disk holds the whole data file and nothing more: the final
+    // morvask.run (over a page, 2199 sweep counts) finds room neither as a
+    // new file nor in place. The run says so with status 1, and the
+    // morvask.run of the run under way stays whole, not cut short.
+    const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
+    const size_t registre = 12 * 14 * 4, nivells = 2200;
+    std::string dir = muntar("size=4m");
+    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    escriurefitxer(dir + "/morvask.txt", txt);
+    escriurefitxer(dir + "/morvask.ctl", ctl);
+    // Free: the pages of every record and one for the morvask.run of the
+    // run under way; a file takes the rest.
+    struct statvfs v;
+    ASSERT_EQ(statvfs(dir.c_str(), &v), 0);
+    const size_t pagina = v.f_bsize, pagines = (nivells * registre + pagina - 1) / pagina + 1;
+    ASSERT_GT(v.f_bavail, pagines);
+    FILE* ple = std::fopen((dir + "/ple").c_str(), "wb");
+    ASSERT_NE(ple, nullptr);
+    const std::string resta((v.f_bavail - pagines) * pagina, 'x');
+    ASSERT_EQ(std::fwrite(resta.data(), 1, resta.size(), ple), resta.size());
+    ASSERT_EQ(std::fclose(ple), 0);
+    std::string errors;
+    EXPECT_EQ(executarfora(dir, "1\n" + std::to_string(nivells) + "\ns\n1\ns\nn\n", &errors), 1);
+    EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size(), nivells * registre);
+    EXPECT_NE(errors.find("no s'ha pogut escriure el fitxer morvask.run: el disc es ple"), std::string::npos) << errors;
+    const std::string resum = llegirfitxer(dir + "/morvask.run");
+    EXPECT_EQ(clau(resum, "final"), "encurs") << resum;
+    EXPECT_EQ(resum.substr(resum.size() - 16), "\nfinal = encurs\n");
+    EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
+    umount(dir.c_str());
 }
 
 TEST(Hostils, DiscPleINomesDeLectura) {
