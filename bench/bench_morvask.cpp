@@ -226,6 +226,15 @@ double mediana(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// The seconds of `tanda` fast sweeps by `e` from the state `inici`.
+double segonsrapides(Escombrador& e, const GridField& inici, int tanda) {
+    std::memcpy(X, inici, sizeof(GridField));
+    prepararescombrades(e, camps.forc);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_comparacio(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
     Ajustos ajustos;
@@ -252,13 +261,8 @@ void BM_comparacio(benchmark::State& state) {
         auto t0 = Rellotge::now();
         for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada(camps.forc, camps.resid));
         auto t1 = Rellotge::now();
-        std::memcpy(X, inici, sizeof inici);
-        prepararescombrades(e, camps.forc);
-        auto t2 = Rellotge::now();
-        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
-        auto t3 = Rellotge::now();
         double a = std::chrono::duration<double>(t1 - t0).count();
-        double b = std::chrono::duration<double>(t3 - t2).count();
+        double b = segonsrapides(e, inici, tanda);
         directes.push_back(a / escombrada1 * 1e9);
         rapides.push_back(b / escombrada1 * 1e9);
         vegades.push_back(a / b);
@@ -310,13 +314,8 @@ void BM_plana(benchmark::State& state) {
                                          : escombradaplanaavx2(Xp, camps.forc, residp, n, m, d2));
         }
         auto t1 = Rellotge::now();
-        std::memcpy(X, inici, sizeof inici);
-        prepararescombrades(e, camps.forc);
-        auto t2 = Rellotge::now();
-        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
-        auto t3 = Rellotge::now();
         const double a = std::chrono::duration<double>(t1 - t0).count();
-        const double b = std::chrono::duration<double>(t3 - t2).count();
+        const double b = segonsrapides(e, inici, tanda);
         planes.push_back(a / escombrada1 * 1e9);
         rapides.push_back(b / escombrada1 * 1e9);
         vegades.push_back(b / a);
