@@ -471,11 +471,12 @@ TEST(Hostils, FilsQueNoEsPodenComencar) {
 
 TEST(Hostils, SortidaTancadaPelLector) {
     // A reader that goes away: the write to the pipe raises SIGPIPE, which
-    // ends the run as any other signal does.
+    // ends the run as any other signal does. (5000 levels report more than
+    // a pipe holds, so the run always writes after the reader has gone.)
     const std::string txt = entrada(12, 14, 30.0f, 2.5f);
     std::string dir = directori(txt), errors;
     std::string ordre = std::string("bash -c '") + MORVASK_BIN + " | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
-    EXPECT_EQ(executar(dir, ordre, "1\n100\n1\ns\nn\n", nullptr, &errors), 128 + SIGPIPE);
+    EXPECT_EQ(executar(dir, ordre, "1\n5000\ns\n1\ns\nn\n", nullptr, &errors), 128 + SIGPIPE);
     EXPECT_NE(errors.find("aturat pel senyal 13 (SIGPIPE)"), std::string::npos) << errors;
     // The reader may go before the run starts (the dialogue writes first),
     // and then nothing has changed; otherwise whole records stay.
