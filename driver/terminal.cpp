@@ -75,6 +75,7 @@ void pausa() {
 }
 
 void buidarentrada(FILE* f) {
+    (void)f;  // (nothing to drop on a Windows console)
 #ifndef _WIN32
     tcflush(fileno(f), TCIFLUSH);
 #endif
