@@ -1,7 +1,9 @@
 # Thin wrapper around CMake: `make run` builds the program and starts it on
 # the example data in a folder of its own, `make test` builds and runs every
 # test, `make plot` and `make netcdf` turn the results of the latest run (or
-# of RUN=FOLDER) into maps and a NetCDF file.
+# of RUN=FOLDER) into maps and a NetCDF file. `make web` builds the
+# program for WebAssembly (build-web/morvask.js, for node) and the page
+# that runs it in a browser (build-web/index.html).
 #
 # Each first installs the Debian packages it needs and lacks
 # (tools/dependencies); NODEPS=1 skips that.
@@ -20,7 +22,7 @@ NODEPS ?=
 dependencies = $(if $(filter 1,$(NODEPS)),@echo "NODEPS=1: not checking the Debian packages",tools/dependencies $(1))
 eines_opcions = $(if $(DT),--dt $(DT)) $(if $(START),--start $(START))
 
-.PHONY: all build configure run plot netcdf test bench install clean
+.PHONY: all build configure run plot netcdf test web bench install clean
 
 all: build
 
@@ -64,6 +66,13 @@ test:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Debian's emscripten finds its optimiser's node modules through NODE_PATH.
+web:
+	$(call dependencies,web)
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target morvask morvask-directe morvask-web
+	web/construir build-web
 
 bench:
 	cmake -S . -B $(BUILD) -DMORVASK_BENCH=ON $(CMAKE_FLAGS)

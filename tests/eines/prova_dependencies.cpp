@@ -72,6 +72,12 @@ TEST(Dependencies, InstallaNomesElQueFaltaDelConjunt) {
          0,
          "tools/dependencies: installing libnetcdf-dev\n",
          "apt-get update [noninteractive]\n" + installar + "libnetcdf-dev [noninteractive]\n"},
+        // make web: the WebAssembly compiler and node, nothing of the tests.
+        {"web",
+         {{"emscripten", ""}, {"libgtest-dev", ""}},
+         0,
+         "tools/dependencies: installing emscripten\n",
+         "apt-get update [noninteractive]\n" + installar + "emscripten [noninteractive]\n"},
         // Removed but not purged is not installed.
         {"test",
          {{"libgtest-dev", ""}, {"imagemagick", "deinstall ok config-files"}},
@@ -96,7 +102,8 @@ TEST(Dependencies, ConjuntDesconegut) {
     for (std::string arguments : {"", "tot", "run test"}) {
         Resultat r = installa(arguments, {{"cmake", ""}});
         EXPECT_EQ(r.estat, 2) << arguments;
-        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|plot|netcdf|test|ci"), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|plot|netcdf|test|web|ci"), std::string::npos)
+            << r.errors;
         EXPECT_EQ(r.crides, "") << arguments;
     }
 }
