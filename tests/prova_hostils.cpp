@@ -149,6 +149,24 @@ int executarfora(const std::string& dir, const std::string& respostes, std::stri
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// What a run stopped by a signal left in `dir`: whole records only, as
+// many as the message in `errors` and morvask.run say, and no other file.
+// Returns the number of records.
+size_t aturada(const std::string& dir, const std::string& errors, size_t registre) {
+    const std::string dades = llegirfitxer(dir + "/morvask.dat");
+    EXPECT_EQ(dades.size() % registre, 0u) << dades.size();
+    const size_t n = dades.size() / registre;
+    EXPECT_NE(errors.find("morvask.dat te " + std::to_string(n) +
+                          (n == 1 ? " nivell de temps sencer" : " nivells de temps sencers")),
+              std::string::npos)
+        << errors;
+    const std::string resum = llegirfitxer(dir + "/morvask.run");
+    EXPECT_EQ(clau(resum, "final"), "interromput");
+    EXPECT_EQ(clau(resum, "registres"), std::to_string(n));
+    EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
+    return n;
+}
+
 // Mounts a small file system for a test of a full or read-only disk; ""
 // when this process may not mount one.
 std::string muntar(const std::string& opcions) {
@@ -398,15 +416,7 @@ TEST(Hostils, Senyals) {
             EXPECT_EQ(fotografiar(dir), abans);
             continue;
         }
-        std::string dades = llegirfitxer(dir + "/morvask.dat");
-        EXPECT_EQ(dades.size() % registre, 0u) << dades.size();
-        const size_t k = dades.size() / registre;
-        EXPECT_NE(errors.find("morvask.dat te " + std::to_string(k) + " nivells de temps sencers"), std::string::npos)
-            << errors;
-        std::string resum = llegirfitxer(dir + "/morvask.run");
-        EXPECT_EQ(clau(resum, "final"), "interromput");
-        EXPECT_EQ(clau(resum, "registres"), std::to_string(k));
-        EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
+        EXPECT_GE(aturada(dir, errors, registre), 3u);
     }
 }
 
@@ -432,17 +442,7 @@ TEST(Hostils, SenyalsAMoltsMomentsDUnaExecucioAmbFils) {
         kill(f.pid, senyal);
         std::string errors;
         EXPECT_EQ(acabar(f, "", &errors), 128 + senyal);
-        std::string dades = llegirfitxer(dir + "/morvask.dat");
-        EXPECT_EQ(dades.size() % registre, 0u) << dades.size();
-        const size_t n = dades.size() / registre;
-        EXPECT_GE(n, 1u);
-        EXPECT_NE(errors.find("morvask.dat te " + std::to_string(n) + (n == 1 ? " nivell" : " nivells")),
-                  std::string::npos)
-            << errors;
-        std::string resum = llegirfitxer(dir + "/morvask.run");
-        EXPECT_EQ(clau(resum, "final"), "interromput");
-        EXPECT_EQ(clau(resum, "registres"), std::to_string(n));
-        EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
+        EXPECT_GE(aturada(dir, errors, registre), 1u);
     }
 }
 

@@ -86,10 +86,10 @@ struct Feines {
     Triatge triatges[MAXFILS];
     Triabandes tria;
     std::unique_ptr<Colla> colla;
-    int fillscolla = 1;                                // the bands that the pool can take (its threads and this one)
-    int nbandes = 1;                                   // of the latest sweep
-    int maxim = 0;                                     // the most bands for the current grid (0: not worked out yet)
-    int filsmaxim = 0, filesmaxim = 0, colsmaxim = 0;  // the grid it was worked out for
+    int fillscolla = 1;                 // the bands that the pool can take (its threads and this one)
+    int nbandes = 1;                    // of the latest sweep
+    int maxim = 0;                      // the most bands for the current grid (0: not worked out yet)
+    int filesmaxim = 0, colsmaxim = 0;  // the grid it was worked out for
     // The round's work.
     Cami cami = Cami::portable;
     const GridField* forc = nullptr;
@@ -171,7 +171,7 @@ int bandesajustos(const Escombrador& e) {
 
 bool maximfet(const Escombrador& e) {
     const Feines& f = *e.feines;
-    return f.maxim > 0 && f.filsmaxim == e.ajustos.fils && f.filesmaxim == files && f.colsmaxim == cols;
+    return f.maxim > 0 && f.filesmaxim == files && f.colsmaxim == cols;
 }
 
 // The same, and the pool that takes them; a thread that the system would
@@ -186,7 +186,6 @@ int maximbandes(Escombrador& e) {
     }
     n = std::min(n, f.fillscolla);
     f.maxim = n;
-    f.filsmaxim = e.ajustos.fils;
     f.filesmaxim = files;
     f.colsmaxim = cols;
     iniciartria(f.tria, e.ajustos.bandes, n);

@@ -80,7 +80,7 @@ struct Escombrador {
     Escombrador(const Escombrador&) = delete;
     Escombrador& operator=(const Escombrador&) = delete;
 
-    Ajustos ajustos;
+    const Ajustos ajustos;  // fixed for the sweeper's life: its tables and threads follow them
     std::unique_ptr<Feines> feines;
 };
 
