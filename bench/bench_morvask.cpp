@@ -155,12 +155,13 @@ bool comencar(benchmark::State& state, int arg, Ajustos& a, GridField& inici) {
 // How often the fast sweep's fallbacks ran, per point, and the share of
 // rows with exact sums.
 void comptadorsrecompte(benchmark::State& state, const Escombrador& e) {
-    const Recompte recompte = recomptes(e);
-    if (recompte.punts == 0) return;  // the straightforward path keeps no counts
-    state.counters["recalculats"] = static_cast<double>(recompte.residus) / static_cast<double>(recompte.punts);
-    state.counters["blocs"] = static_cast<double>(recompte.blocs) / static_cast<double>(recompte.punts);
-    state.counters["sobrelimit"] = static_cast<double>(recompte.sobrelimit) / static_cast<double>(recompte.punts);
-    state.counters["exactes"] = static_cast<double>(recompte.exactes) / static_cast<double>(recompte.files);
+    const Recompte r = recomptes(e);
+    if (r.punts == 0) return;  // the straightforward path keeps no counts
+    const double punts = static_cast<double>(r.punts);
+    state.counters["recalculats"] = static_cast<double>(r.residus) / punts;
+    state.counters["blocs"] = static_cast<double>(r.blocs) / punts;
+    state.counters["sobrelimit"] = static_cast<double>(recompte(r, Variant::sobrelimit)) / punts;
+    state.counters["exactes"] = static_cast<double>(r.exactes) / static_cast<double>(r.files);
 }
 
 // The straightforward sweep, the reference, on the field `camp`.

@@ -3,20 +3,21 @@
 // wherever it cannot certify its own result.
 //
 // The fast sweep writes the residual formula out again in double, and its
-// margins are worked out for exactly this order of operations: in the
-// vector kernels (escombrada/nucli.h) sumesdobles and residusdobles (the
-// four sums, 4x and d2 f), residusbessons (the same with the two-sum of
-// t4 - d2 f), corregir (the corrected evaluation of doubtful blocks and of
-// a row's first and last blocks, with the sums' rounding errors) and fita
-// (the magnitudes 2M, 3M, 4M, 8M and P); in the plain C++ sweep of the
-// software extended type, residusfila in escombrada/doble.cpp; and the
+// margins are worked out for exactly this order of operations: the order
+// itself once, in escombrada/formula.h (sumes: s1, s2, s3, 4x and t4;
+// residudoble: t4 - d2 f), which the vector kernels (escombrada/dobles.h:
+// the double residuals, the two-sum of t4 - d2 f and the corrected
+// evaluation with the sums' rounding errors) and the plain double sweep of
+// the software extended type (escombrada/doble.cpp) both use; the margins'
+// magnitudes 2M, 3M, 4M, 8M and P in fita (escombrada/fites.h); and the
 // argument in escombrada/marges.h. The update's formula is avancarbloc in
-// nucli.h (a fused multiply-add by 0.25). To change a formula:
+// escombrada/avancar.h (a fused multiply-add by 0.25). To change a formula:
 // first change it here and build with -DMORVASK_VECTOR=OFF, whose sweep is
-// this header alone, and check the whole-forecast comparisons; then write
-// the same order into the kernels, redo the argument and the margins in
+// this header alone, and check the whole-forecast comparisons; then change
+// formula.h to the same order, redo the argument and the margins in
 // marges.h, and run the sweep tests on every vector path that the machine
-// has.
+// has and in the build of the software extended type (-DMORVASK_EXT=soft),
+// whose sweep is doble.cpp.
 #pragma once
 
 #include <cmath>

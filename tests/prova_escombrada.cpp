@@ -691,3 +691,65 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
         }
     }
 }
+
+TEST(Escombrada, CadaVariantEsFaServir) {
+    // Every way of the vector kernels to a block's residuals (Variant) is
+    // taken on one of the fields of `casos`, in one of the two orders of
+    // the tie rule's tests, on each vector path: a variant that no field
+    // reaches is tested by nothing. Each row names the field where the
+    // variant is met; the common paths' counts also cover every point.
+    struct Cobertura {
+        Variant variant;
+        const char* cas;
+        int files;
+        Empats ordre;
+    } taula[] = {
+        {Variant::bloc, "nofinits", 33, Empats::fites},
+        {Variant::parell, "exactes", 40, Empats::fites},
+        {Variant::parellmigs, "exemple", 37, Empats::fites},
+        {Variant::parelllimit, "exemple", 37, Empats::bessons},
+        {Variant::blocbessons, "exemple", 37, Empats::bessons},
+        {Variant::vorabloc, "exemple", 37, Empats::fites},
+        {Variant::dubtosos, "bits", 27, Empats::fites},
+        {Variant::migexactes, "midpunts", 64, Empats::fites},
+        {Variant::sobrelimit, "unitats", 40, Empats::bessons},
+        {Variant::inexactes, "unitats", 40, Empats::bessons},
+        {Variant::vora, "midpunts", 64, Empats::bessons},
+        {Variant::voradubtosos, "midpunts", 64, Empats::bessons},
+    };
+    for (int v = 0; v < NVARIANTS; v++) {
+        bool present = false;
+        for (const Cobertura& c : taula) present = present || static_cast<int>(c.variant) == v;
+        EXPECT_TRUE(present) << nomvariant(static_cast<Variant>(v)) << " has no field in the table";
+    }
+    const Variant comuns[] = {Variant::bloc,        Variant::parell,      Variant::parellmigs,
+                              Variant::parelllimit, Variant::blocbessons, Variant::vorabloc};
+    for (Cami cami : {Cami::avx2, Cami::avx512}) {
+        if (!camipossible(cami)) continue;
+        SCOPED_TRACE(nomcami(cami));
+        const int N = cami == Cami::avx512 ? 8 : 4;
+        for (const Cobertura& c : taula) {
+            SCOPED_TRACE(nomvariant(c.variant));
+            const Cas* cas = nullptr;
+            const std::vector<Cas> tots = casos();
+            for (const Cas& k : tots)
+                if (std::string(k.nom) == c.cas && k.files == c.files) cas = &k;
+            ASSERT_NE(cas, nullptr) << c.cas;
+            Ajustos a;
+            a.cami = cami;
+            a.empats = c.ordre;
+            a.fils = 1;
+            Escombrador e(a);
+            std::mt19937 rng(12345);
+            preparar(*cas, rng);
+            prepararescombrades(e, camps.forc);
+            for (int k = 0; k < 3; k++) escombradarapida(e, camps.forc, camps.resid);
+            const Recompte r = recomptes(e);
+            EXPECT_GT(recompte(r, c.variant), 0);
+            int64_t blocs = 0;
+            for (Variant v : comuns) blocs += recompte(r, v);
+            EXPECT_GE(blocs * N, r.punts);
+            EXPECT_LE(blocs * N, r.punts + 2 * N * r.files);
+        }
+    }
+}

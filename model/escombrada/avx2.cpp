@@ -25,6 +25,7 @@ struct Avx2 {
     static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
+    static D menysquatre(D s3, D x) { return fnmadd(set1(4.0), x, s3); }  // s3 - 4x, rounded once
     // a where err is zero, b elsewhere.
     static D siexactes(D err, D a, D b) {
         return _mm256_blendv_pd(b, a, _mm256_cmp_pd(err, _mm256_setzero_pd(), _CMP_EQ_OQ));

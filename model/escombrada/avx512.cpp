@@ -32,6 +32,7 @@ struct Avx512 {
     static D sub(D a, D b) { return _mm512_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
     static D fnmadd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
+    static D menysquatre(D s3, D x) { return fnmadd(set1(4.0), x, s3); }  // s3 - 4x, rounded once
     // a where err is zero, b elsewhere.
     static D siexactes(D err, D a, D b) {
         return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(err, _mm512_setzero_pd(), _CMP_EQ_OQ), b, a);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/bits.h"
+#include "model/escombrada/formula.h"
 #include "model/escombrada/marges.h"
 #include "model/estat.h"
 #include "model/residu.h"
@@ -66,10 +67,8 @@ void residusfila(const GridField& forc, GridField& resid, int i, double d2, doub
     int32_t dubte[MIDA];
     const float *nord = X[i + 1], *sud = X[i - 1], *fila = X[i];
     for (int j = 2; j <= cols - 1; j++) {
-        const double t4 =
-            ((static_cast<double>(nord[j]) + static_cast<double>(sud[j])) + static_cast<double>(fila[j + 1])) +
-            static_cast<double>(fila[j - 1]) - 4.0 * static_cast<double>(fila[j]);
-        const double rr = std::fma(-d2, static_cast<double>(forc[i][j]), t4);
+        const double t4 = sumes<Escalar>(nord[j], sud[j], fila[j + 1], fila[j - 1], fila[j]).t4;
+        const double rr = residudoble<Escalar>(t4, d2, forc[i][j]);
         const double c = crel * std::fabs(rr) + cabs;
         const double baix = rr - c, dalt = rr + c;
         const float fb = static_cast<float>(baix), fd = static_cast<float>(dalt);

@@ -1,6 +1,7 @@
 // Why the fast sweep gives the straightforward sweep's numbers bit for bit,
 // and the margins that the argument needs. This is the one statement of
-// the argument: the kernels (nucli.h, avx2.cpp, avx512.cpp), the sweep
+// the argument: the kernels (formula.h, nucli.h and the files it includes,
+// avx2.cpp, avx512.cpp), the sweep
 // (rapida.cpp) and the plain double sweep (doble.cpp) point here, and a
 // change to any margin or to the formulas in residu.h starts here.
 //

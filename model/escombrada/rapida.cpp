@@ -228,6 +228,13 @@ typedef std::chrono::steady_clock Rellotge;
 
 }  // namespace
 
+const char* nomvariant(Variant v) {
+    static const char* const noms[NVARIANTS] = {"bloc",        "parell",    "parellmigs", "parelllimit",
+                                                "blocbessons", "vorabloc",  "dubtosos",   "migexactes",
+                                                "sobrelimit",  "inexactes", "vora",       "voradubtosos"};
+    return noms[static_cast<int>(v)];
+}
+
 Cami millorcami() {
 #if defined(MORVASK_VECTORS)
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
@@ -378,7 +385,7 @@ bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
         t.recompte.exactes += r.exactes;
         t.recompte.blocs += r.blocs;
         t.recompte.empats += r.empats;
-        t.recompte.sobrelimit += r.sobrelimit;
+        for (int v = 0; v < NVARIANTS; v++) t.recompte.variants[v] += r.variants[v];
         t.recompte.residus += r.residus;
         t.recompte.valors += r.valors;
         r = Recompte{};

@@ -58,19 +58,46 @@ struct Ajustos {
     Bandes bandes = Bandes::segonsmesura;
 };
 
+// The ways of the vector kernels to a block's residuals, each a function
+// residusX of model/escombrada/residus.h or dubtosos.h, whose table says
+// which rows and blocks take which.
+enum class Variant {
+    // The common paths: blocks of a vector's points.
+    bloc,         // one block by the row's bounds
+    parell,       // two blocks by the row's bounds, with one test
+    parellmigs,   // two blocks by the margin of ties alone
+    parelllimit,  // two blocks below the row's limit of exact double residuals
+    blocbessons,  // one block by the exactness of its double residual
+    vorabloc,     // a first or last block by the row's bounds, the tie rule covering the interior
+    // The fallbacks: blocks that took them.
+    dubtosos,      // the corrected evaluation of a block that the row's bounds left doubtful
+    migexactes,    // of those, blocks that the tie rule covers in every lane
+    sobrelimit,    // pairs of blocks with a lane at or above the limit
+    inexactes,     // blocks with an inexact double residual in some lane
+    vora,          // first and last blocks that their bounds left doubtful
+    voradubtosos,  // of those, blocks with lanes for the extended evaluation
+};
+const int NVARIANTS = static_cast<int>(Variant::voradubtosos) + 1;
+
+// The variant's name, as in the enumeration.
+const char* nomvariant(Variant v);
+
 // How often each fallback ran, for tests and benchmarks.
 struct Recompte {
-    int64_t punts;       // residuals computed
-    int64_t files;       // rows swept by a vector kernel
-    int64_t exactes;     // of them, rows whose sums were exact away from the frame
-    int64_t blocs;       // vector blocks that the row's bound did not settle
-    int64_t empats;      // doubtful residuals that the exact double residual decided
-    int64_t sobrelimit;  // pairs of blocks above the limit of exact double residuals
-    int64_t residus;     // residuals taken from the extended evaluation
-    int64_t valors;      // new values of X recomputed in extended precision
-    int64_t sumes;       // sums formed in float because the decision was close
-    int64_t robades;     // bands that the solving thread took over from a thread of the pool
+    int64_t punts;    // residuals computed
+    int64_t files;    // rows swept by a vector kernel
+    int64_t exactes;  // of them, rows whose sums were exact away from the frame
+    int64_t blocs;    // vector blocks that the row's bound did not settle
+    int64_t empats;   // doubtful residuals that the exact double residual decided
+    int64_t residus;  // residuals taken from the extended evaluation
+    int64_t valors;   // new values of X recomputed in extended precision
+    int64_t sumes;    // sums formed in float because the decision was close
+    int64_t robades;  // bands that the solving thread took over from a thread of the pool
+    int64_t variants[NVARIANTS];
 };
+
+inline void comptar(Recompte& r, Variant v, int64_t n = 1) { r.variants[static_cast<int>(v)] += n; }
+inline int64_t recompte(const Recompte& r, Variant v) { return r.variants[static_cast<int>(v)]; }
 
 struct Feines;  // the working state (rapida.cpp)
 
