@@ -14,12 +14,11 @@ namespace {
 // (marges.h, 5). Where every value may be far below the float range
 // (Fitats), no result can be infinite or NaN and none is looked at.
 template <class V, bool Fitats>
-__attribute__((always_inline)) inline typename V::G avancarbloc(Fil& t, const GridField& resid, int i, int j,
+__attribute__((always_inline)) inline typename V::G avancarbloc(Fil& t, const float* xfila, const float* r, int j,
                                                                 int& nofinit) {
     typedef typename V::G G;
     const int M = V::M;
-    const float* r = resid[i];
-    G x = V::loadg(xf(t, i) + j);
+    G x = V::loadg(xfila + j);
     G nou = V::fmadd(V::loadg(r + j), V::set1g(0.25f), x);
     if (Fitats) return nou;
     int nofinits = V::nofinitsg(nou);
@@ -48,25 +47,28 @@ __attribute__((always_inline)) inline void avancarfila(Fil& t, const GridField& 
     typedef typename V::I I;
     const int M = V::M;
     const float* r = resid[i];
+    // (The row held in a local: a vector store may alias any memory, so
+    // that xf(t, i) would be read again after each one.)
+    float* const xfila = xf(t, i);
     // The last M columns first, from the old values, and stored last: the
     // columns that the main loop also does get the same values (and their
     // residuals are left out of the sum there).
     const int inici = j1 - M + 1;
     int nofinit = 0;
-    G darrer = avancarbloc<V, Fitats>(t, resid, i, inici, nofinit);
+    G darrer = avancarbloc<V, Fitats>(t, xfila, r, inici, nofinit);
     I mx = V::maxbits(V::zeroi(), darrer);
     I mn = V::minbits(V::unsi(), darrer);
     int j = j0;
 #pragma GCC unroll 4
     for (; j + M - 1 <= j1; j += M) {
-        G nou = avancarbloc<V, Fitats>(t, resid, i, j, nofinit);
+        G nou = avancarbloc<V, Fitats>(t, xfila, r, j, nofinit);
         suma = V::addg(suma, V::absg(V::loadg(r + j)));
-        V::storeg(xf(t, i) + j, nou);
+        V::storeg(xfila + j, nou);
         mx = V::maxbits(mx, nou);
         mn = V::minbits(mn, nou);
     }
     suma = V::addg(suma, V::absg(V::desdeg(V::loadg(r + inici), j - inici)));
-    V::storeg(xf(t, i) + inici, darrer);
+    V::storeg(xfila + inici, darrer);
     maxim = nofinit ? 0xffffffffu : V::hmax(mx);
     minim = V::hmin(mn);
 }

@@ -14,30 +14,30 @@ namespace {
 // The sums of the N points from column j on (formula.h), their east and
 // west neighbours drawn from the vectors beside them (V::est, V::oest).
 template <class V>
-__attribute__((always_inline)) inline Sumes<V> sumesdobles(const Fil& t, int i, int j) {
-    const double* x = anell(t, i) + j;
-    return sumes<V>(V::load(anell(t, i + 1) + j), V::load(anell(t, i - 1) + j), V::est(x), V::oest(x), V::load(x));
+__attribute__((always_inline)) inline Sumes<V> sumesdobles(const Fila& p, int j) {
+    const double* x = p.x + j;
+    return sumes<V>(V::load(p.nord + j), V::load(p.sud + j), V::est(x), V::oest(x), V::load(x));
 }
 
 // The double residuals rr of the N points from column j on.
 template <class V>
-__attribute__((always_inline)) inline typename V::D residusdobles(const Fil& t, int i, int j, typename V::D D2) {
-    return residudoble<V>(sumesdobles<V>(t, i, j).t4, D2, V::load(forcd(t, i) + j));
+__attribute__((always_inline)) inline typename V::D residusdobles(const Fila& p, int j, typename V::D D2) {
+    return residudoble<V>(sumesdobles<V>(p, j).t4, D2, V::load(p.forc + j));
 }
 
 // Rows whose sums are exact, with d2 f exact in double (marges.h, 8): the
 // double residual rr of the N points from column j on, and the rounding
 // error e of t4 - d2 f (a two-sum), zero where rr is exact.
 template <class V>
-__attribute__((always_inline)) inline void residusbessons(const Fil& t, int i, int j, typename V::D D2,
-                                                          typename V::D& rr, typename V::D& e) {
+__attribute__((always_inline)) inline void residusbessons(const Fila& p, int j, typename V::D D2, typename V::D& rr,
+                                                          typename V::D& e) {
     typedef typename V::D D;
-    const D t4 = sumesdobles<V>(t, i, j).t4;
-    const D fv = V::load(forcd(t, i) + j);
+    const D t4 = sumesdobles<V>(p, j).t4;
+    const D fv = V::load(p.forc + j);
     rr = residudoble<V>(t4, D2, fv);
-    const D p = V::mul(D2, fv);
+    const D d2f = V::mul(D2, fv);
     const D bb = V::sub(rr, t4);
-    e = V::sub(V::sub(t4, V::sub(rr, bb)), V::add(p, bb));
+    e = V::sub(V::sub(t4, V::sub(rr, bb)), V::add(d2f, bb));
 }
 
 // The rounding error of s = a + b, exactly: a + b = s + dossumes(a, b, s).
@@ -57,13 +57,13 @@ struct Corregit {
 };
 
 template <class V>
-__attribute__((always_inline)) inline Corregit<V> corregir(const Fil& t, int i, int j, typename V::D D2) {
+__attribute__((always_inline)) inline Corregit<V> corregir(const Fila& p, int j, typename V::D D2) {
     typedef typename V::D D;
     Corregit<V> c;
-    const D n = V::load(anell(t, i + 1) + j), s = V::load(anell(t, i - 1) + j);
-    const D e = V::load(anell(t, i) + j + 1), w = V::load(anell(t, i) + j - 1);
-    const D fv = V::load(forcd(t, i) + j);
-    const Sumes<V> u = sumes<V>(n, s, e, w, V::load(anell(t, i) + j));
+    const D n = V::load(p.nord + j), s = V::load(p.sud + j);
+    const D e = V::load(p.x + j + 1), w = V::load(p.x + j - 1);
+    const D fv = V::load(p.forc + j);
+    const Sumes<V> u = sumes<V>(n, s, e, w, V::load(p.x + j));
     c.t4 = u.t4;
     c.p = V::mul(D2, fv);
     c.rr = residudoble<V>(u.t4, D2, fv);

@@ -58,8 +58,8 @@ __attribute__((always_inline)) inline void residusparellbessons(Fil& t, const Gr
     typedef typename V::F F;
     comptar(t.recompte, Variant::sobrelimit);
     typename V::D rr0, e0, rr1, e1;
-    residusbessons<V>(t, i, j, D2, rr0, e0);
-    residusbessons<V>(t, i, j + V::N, D2, rr1, e1);
+    residusbessons<V>(fila(t, i), j, D2, rr0, e0);
+    residusbessons<V>(fila(t, i), j + V::N, D2, rr1, e1);
     F v0 = V::cvt(rr0), v1 = V::cvt(rr1);
     const int tots = (1 << V::N) - 1;
     if (__builtin_expect((V::zeros(e0) & V::zeros(e1)) != tots, 0)) {
@@ -78,7 +78,7 @@ template <class V>
 typename V::F residusmigexactes(Fil& t, const GridField& forc, int i, int j, typename V::D D2) {
     comptar(t.recompte, Variant::migexactes);
     typename V::D rr, e;
-    residusbessons<V>(t, i, j, D2, rr, e);
+    residusbessons<V>(fila(t, i), j, D2, rr, e);
     return residusmig<V>(t, forc, i, j, rr, e);
 }
 
@@ -102,7 +102,7 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const Grid
     // evaluation's wider bounds settle no lane that the row's did not, and
     // the tie rule decides the rest (marges.h, 8).
     if (empats == (1 << V::N) - 1) return residusmigexactes<V>(t, forc, i, j, D2);
-    const Corregit<V> c = corregir<V>(t, i, j, D2);
+    const Corregit<V> c = corregir<V>(fila(t, i), j, D2);
     F baix = V::cvt(V::sub(c.rc, c.corregit));
     int dubtosos = V::differents(baix, V::cvt(V::add(c.rc, c.corregit))) | V::nofinits(c.K);
     if (dubtosos & empats) {
@@ -142,7 +142,7 @@ __attribute__((always_inline)) inline typename V::F residusvora(Fil& t, const Gr
     typedef typename V::D D;
     typedef typename V::F F;
     comptar(t.recompte, Variant::vora);
-    const Corregit<V> c = corregir<V>(t, i, j, D2);
+    const Corregit<V> c = corregir<V>(fila(t, i), j, D2);
     const D marge = V::barreja(V::mul(V::abs(c.rr), V::set1(MARGE_EMPAT)), c.corregit, marc);
     // r* = t4 - d2 f on the interior's lanes: rr is r* where the rounding
     // error of that difference is zero.

@@ -15,10 +15,10 @@ namespace {
 // residuals of the N points from column j on by the exactness of their
 // double residual.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, int i, int j,
-                                                                       typename V::D D2) {
+__attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, const GridField& forc, const Fila& p,
+                                                                       int i, int j, typename V::D D2) {
     typename V::D rr, e;
-    residusbessons<V>(t, i, j, D2, rr, e);
+    residusbessons<V>(p, j, D2, rr, e);
     if (__builtin_expect(V::zeros(e) != (1 << V::N) - 1, 0)) return residusinexactes<V>(t, forc, i, j, rr, e);
     return V::cvt(rr);
 }
@@ -28,10 +28,10 @@ __attribute__((always_inline)) inline typename V::F residusblocbessons(Fil& t, c
 // float is the residual, with no other test; a pair with a lane at or
 // above it takes residusparellbessons.
 template <class V>
-__attribute__((always_inline)) inline void residusparelllimit(Fil& t, const GridField& forc, float* r, int i, int j,
-                                                              typename V::D D2, typename V::D limit) {
+__attribute__((always_inline)) inline void residusparelllimit(Fil& t, const GridField& forc, const Fila& p, float* r,
+                                                              int i, int j, typename V::D D2, typename V::D limit) {
     typedef typename V::D D;
-    const D rr0 = residusdobles<V>(t, i, j, D2), rr1 = residusdobles<V>(t, i, j + V::N, D2);
+    const D rr0 = residusdobles<V>(p, j, D2), rr1 = residusdobles<V>(p, j + V::N, D2);
     const int tots = (1 << V::N) - 1;
     if (__builtin_expect((V::menors(V::abs(rr0), limit) & V::menors(V::abs(rr1), limit)) != tots, 0))
         return residusparellbessons<V>(t, forc, r, i, j, D2);
@@ -42,11 +42,12 @@ __attribute__((always_inline)) inline void residusparelllimit(Fil& t, const Grid
 // The residuals of the N points from column j on, certified; the caller
 // stores them.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const GridField& forc, int i, int j, double d2,
-                                                                typename V::D D2, const Certificat<V>& c) {
+__attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const GridField& forc, const Fila& p, int i,
+                                                                int j, double d2, typename V::D D2,
+                                                                const Certificat<V>& c) {
     typedef typename V::F F;
     F baix, dalt;
-    V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix, dalt);
+    V::limits(residusdobles<V>(p, j, D2), c.z, c.crel, c.cabs, baix, dalt);
     // Without finite values the bounds say nothing (NaN - inf and NaN + inf
     // give the same bits).
     if (__builtin_expect(!c.finit || V::differents(baix, dalt) != 0, 0))
@@ -57,12 +58,12 @@ __attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const Gr
 // The same for the 2N points from column j on, into r, with one test for
 // both blocks in the common case (finite values).
 template <class V>
-__attribute__((always_inline)) inline void residusparell(Fil& t, const GridField& forc, float* r, int i, int j,
-                                                         double d2, typename V::D D2, const Certificat<V>& c) {
+__attribute__((always_inline)) inline void residusparell(Fil& t, const GridField& forc, const Fila& p, float* r, int i,
+                                                         int j, double d2, typename V::D D2, const Certificat<V>& c) {
     typedef typename V::F F;
     F baix0, dalt0, baix1, dalt1;
-    V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix0, dalt0);
-    V::limits(residusdobles<V>(t, i, j + V::N, D2), c.z, c.crel, c.cabs, baix1, dalt1);
+    V::limits(residusdobles<V>(p, j, D2), c.z, c.crel, c.cabs, baix0, dalt0);
+    V::limits(residusdobles<V>(p, j + V::N, D2), c.z, c.crel, c.cabs, baix1, dalt1);
     if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
         if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
         if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
@@ -75,12 +76,13 @@ __attribute__((always_inline)) inline void residusparell(Fil& t, const GridField
 // rr -/+ MARGE_EMPAT |rr| rounded to nearest are the products rr (1 -/+
 // MARGE_EMPAT), two operations in place of six (marges.h, 8).
 template <class V>
-__attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridField& forc, float* r, int i, int j,
-                                                             double d2, typename V::D D2, const Certificat<V>& c) {
+__attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridField& forc, const Fila& p, float* r,
+                                                             int i, int j, double d2, typename V::D D2,
+                                                             const Certificat<V>& c) {
     typedef typename V::D D;
     typedef typename V::F F;
     const D menys = V::set1(1.0 - MARGE_EMPAT), mes = V::set1(1.0 + MARGE_EMPAT);
-    const D rr0 = residusdobles<V>(t, i, j, D2), rr1 = residusdobles<V>(t, i, j + V::N, D2);
+    const D rr0 = residusdobles<V>(p, j, D2), rr1 = residusdobles<V>(p, j + V::N, D2);
     F baix0 = V::cvt(V::mul(rr0, menys)), dalt0 = V::cvt(V::mul(rr0, mes));
     F baix1 = V::cvt(V::mul(rr1, menys)), dalt1 = V::cvt(V::mul(rr1, mes));
     if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
@@ -94,11 +96,11 @@ __attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridF
 // The same, first by the row's own bounds (certificate c), which on grids
 // of few midpoints settle most such blocks at less cost.
 template <class V>
-__attribute__((always_inline)) inline typename V::F residusvorabloc(Fil& t, const GridField& forc, int i, int j,
-                                                                    typename V::D D2, const Certificat<V>& c,
+__attribute__((always_inline)) inline typename V::F residusvorabloc(Fil& t, const GridField& forc, const Fila& p, int i,
+                                                                    int j, typename V::D D2, const Certificat<V>& c,
                                                                     int marc) {
     typename V::F baix, dalt;
-    V::limits(residusdobles<V>(t, i, j, D2), c.z, c.crel, c.cabs, baix, dalt);
+    V::limits(residusdobles<V>(p, j, D2), c.z, c.crel, c.cabs, baix, dalt);
     if (__builtin_expect(c.finit && V::differents(baix, dalt) == 0, 1)) return baix;
     return residusvora<V>(t, forc, i, j, D2, marc);
 }
@@ -130,19 +132,19 @@ __attribute__((always_inline)) inline typename V::F residusvorabloc(Fil& t, cons
 // A row's first or last block (the lanes in `marc` read a frame column),
 // by the table above.
 template <class V, bool Bessons>
-__attribute__((always_inline)) inline typename V::F residusextrem(Fil& t, const GridField& forc, int i, int j,
-                                                                  double d2, typename V::D D2, const Certificat<V>& c,
-                                                                  int marc, bool vores) {
+__attribute__((always_inline)) inline typename V::F residusextrem(Fil& t, const GridField& forc, const Fila& p, int i,
+                                                                  int j, double d2, typename V::D D2,
+                                                                  const Certificat<V>& c, int marc, bool vores) {
     if (Bessons && c.empats == (1 << V::N) - 1) {
         comptar(t.recompte, Variant::blocbessons);
-        return residusblocbessons<V>(t, forc, i, j, D2);
+        return residusblocbessons<V>(t, forc, p, i, j, D2);
     }
     if (vores) {
         comptar(t.recompte, Variant::vorabloc);
-        return residusvorabloc<V>(t, forc, i, j, D2, c, marc);
+        return residusvorabloc<V>(t, forc, p, i, j, D2, c, marc);
     }
     comptar(t.recompte, Variant::bloc);
-    return residusbloc<V>(t, forc, i, j, d2, D2, c);
+    return residusbloc<V>(t, forc, p, i, j, d2, D2, c);
 }
 
 // Residuals of row i, columns j0 to j1 (at least N of them), into resid,
@@ -155,6 +157,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     const int N = V::N;
     const D D2 = V::set1(d2);
     float* r = resid[i];
+    const Fila p = fila(t, i);
     const bool un = j1 - j0 == N - 1;  // one block: both edges in it
     const int darrera = 1 << (N - 1);
     const int marcprimer = 1 | (un ? darrera : 0), marcdarrer = darrera | (un ? 1 : 0);
@@ -163,7 +166,7 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     // in double) take vorabloc at their edges where the frame's lanes are
     // not covered too.
     const bool vores = interior.empats == tots && interior.finit;
-    V::storef(r + j0, residusextrem<V, Bessons>(t, forc, i, j0, d2, D2, barrejar(interior, vora, marcprimer),
+    V::storef(r + j0, residusextrem<V, Bessons>(t, forc, p, i, j0, d2, D2, barrejar(interior, vora, marcprimer),
                                                 marcprimer, vores));
     int j = j0 + N;
     const bool bessons = Bessons && interior.empats == tots;
@@ -172,26 +175,26 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
     if (bessons) {
         const D limit = V::set1(t.interiors.limit[i]);
 #pragma GCC unroll 4
-        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparelllimit<V>(t, forc, r, i, j, D2, limit);
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparelllimit<V>(t, forc, p, r, i, j, D2, limit);
         comptar(t.recompte, Variant::parelllimit, (j - inici) / N);
         inici = j;
-        for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, i, j, D2));
+        for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusblocbessons<V>(t, forc, p, i, j, D2));
         comptar(t.recompte, Variant::blocbessons, (j - inici) / N);
     } else if (interior.migs) {
 #pragma GCC unroll 4
-        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellmigs<V>(t, forc, r, i, j, d2, D2, interior);
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparellmigs<V>(t, forc, p, r, i, j, d2, D2, interior);
         comptar(t.recompte, Variant::parellmigs, (j - inici) / N);
     } else if (interior.finit) {
 #pragma GCC unroll 4
-        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(t, forc, r, i, j, d2, D2, interior);
+        for (; j + 2 * N - 1 <= j1 - 1; j += 2 * N) residusparell<V>(t, forc, p, r, i, j, d2, D2, interior);
         comptar(t.recompte, Variant::parell, (j - inici) / N);
     }
     inici = j;
-    for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(t, forc, i, j, d2, D2, interior));
+    for (; j + N - 1 <= j1 - 1; j += N) V::storef(r + j, residusbloc<V>(t, forc, p, i, j, d2, D2, interior));
     comptar(t.recompte, Variant::bloc, (j - inici) / N);
     // The last N columns; the ones already done get the same values again.
     const int ultim = j1 - N + 1;
-    V::storef(r + ultim, residusextrem<V, Bessons>(t, forc, i, ultim, d2, D2, barrejar(interior, vora, marcdarrer),
+    V::storef(r + ultim, residusextrem<V, Bessons>(t, forc, p, i, ultim, d2, D2, barrejar(interior, vora, marcdarrer),
                                                    marcdarrer, vores));
 }
 

@@ -106,6 +106,15 @@ inline double* forcd(Taules& t, int i) { return t.Forcd[i] + DESPL; }
 inline const double* forcd(const Fil& f, int i) { return f.taules->Forcd[i] + DESPL; }
 inline double* anell(Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
 inline const double* anell(const Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
+// The rows that the residuals of row i read, held in locals for the row:
+// the ring's rows i + 1, i - 1 and i and the forcing's row i. (The vector
+// stores may alias any memory, so that pointers read through Fil would be
+// read again after each store.)
+struct Fila {
+    const double *nord, *sud, *x, *forc;
+};
+inline Fila fila(const Fil& f, int i) { return Fila{anell(f, i + 1), anell(f, i - 1), anell(f, i), forcd(f, i)}; }
+
 inline float* vora(Taules& t, int paritat, int banda, int quina) { return t.Vores[paritat][banda][quina] + DESPLF; }
 
 // The extended evaluations, compiled outside the kernels: v[k] for the
