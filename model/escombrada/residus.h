@@ -55,6 +55,22 @@ __attribute__((always_inline)) inline typename V::F residusbloc(Fil& t, const Gr
     return baix;
 }
 
+// A pair's floats into r from column j on: the lower bounds where both
+// bounds of every lane agree, tested once for the pair, and otherwise
+// each doubtful block by the fallbacks.
+template <class V>
+__attribute__((always_inline)) inline void guardarparell(Fil& t, const GridField& forc, float* r, int i, int j,
+                                                         double d2, int empats, typename V::F baix0,
+                                                         typename V::F dalt0, typename V::F baix1,
+                                                         typename V::F dalt1) {
+    if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
+        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, empats);
+        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, empats);
+    }
+    V::storef(r + j, baix0);
+    V::storef(r + j + V::N, baix1);
+}
+
 // The same for the 2N points from column j on, into r, with one test for
 // both blocks in the common case (finite values).
 template <class V>
@@ -64,12 +80,7 @@ __attribute__((always_inline)) inline void residusparell(Fil& t, const GridField
     F baix0, dalt0, baix1, dalt1;
     V::limits(residusdobles<V>(p, j, D2), c.z, c.crel, c.cabs, baix0, dalt0);
     V::limits(residusdobles<V>(p, j + V::N, D2), c.z, c.crel, c.cabs, baix1, dalt1);
-    if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
-        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
-        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
-    }
-    V::storef(r + j, baix0);
-    V::storef(r + j + V::N, baix1);
+    guardarparell<V>(t, forc, r, i, j, d2, c.empats, baix0, dalt0, baix1, dalt1);
 }
 
 // The same on rows whose certificate is the margin of ties alone (migs):
@@ -85,12 +96,7 @@ __attribute__((always_inline)) inline void residusparellmigs(Fil& t, const GridF
     const D rr0 = residusdobles<V>(p, j, D2), rr1 = residusdobles<V>(p, j + V::N, D2);
     F baix0 = V::cvt(V::mul(rr0, menys)), dalt0 = V::cvt(V::mul(rr0, mes));
     F baix1 = V::cvt(V::mul(rr1, menys)), dalt1 = V::cvt(V::mul(rr1, mes));
-    if (__builtin_expect(V::differents2(baix0, dalt0, baix1, dalt1), 0)) {
-        if (V::differents(baix0, dalt0) != 0) baix0 = residusdubtosos<V>(t, forc, i, j, d2, c.empats);
-        if (V::differents(baix1, dalt1) != 0) baix1 = residusdubtosos<V>(t, forc, i, j + V::N, d2, c.empats);
-    }
-    V::storef(r + j, baix0);
-    V::storef(r + j + V::N, baix1);
+    guardarparell<V>(t, forc, r, i, j, d2, c.empats, baix0, dalt0, baix1, dalt1);
 }
 
 // The same, first by the row's own bounds (certificate c), which on grids
