@@ -159,7 +159,7 @@ void comptadorsrecompte(benchmark::State& state, const Escombrador& e) {
     if (r.punts == 0) return;  // the straightforward path keeps no counts
     const double punts = static_cast<double>(r.punts);
     state.counters["recalculats"] = static_cast<double>(r.residus) / punts;
-    state.counters["blocs"] = static_cast<double>(r.blocs) / punts;
+    state.counters["blocs"] = static_cast<double>(blocsdubtosos(r)) / punts;
     state.counters["sobrelimit"] = static_cast<double>(recompte(r, Variant::sobrelimit)) / punts;
     state.counters["exactes"] = static_cast<double>(r.exactes) / static_cast<double>(r.files);
 }

@@ -724,6 +724,7 @@ TEST(Escombrada, CadaVariantEsFaServir) {
     }
     const Variant comuns[] = {Variant::bloc,        Variant::parell,      Variant::parellmigs,
                               Variant::parelllimit, Variant::blocbessons, Variant::vorabloc};
+    const std::vector<Cas> tots = casos();
     for (Cami cami : {Cami::avx2, Cami::avx512}) {
         if (!camipossible(cami)) continue;
         SCOPED_TRACE(nomcami(cami));
@@ -731,7 +732,6 @@ TEST(Escombrada, CadaVariantEsFaServir) {
         for (const Cobertura& c : taula) {
             SCOPED_TRACE(nomvariant(c.variant));
             const Cas* cas = nullptr;
-            const std::vector<Cas> tots = casos();
             for (const Cas& k : tots)
                 if (std::string(k.nom) == c.cas && k.files == c.files) cas = &k;
             ASSERT_NE(cas, nullptr) << c.cas;

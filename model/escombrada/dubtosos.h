@@ -44,7 +44,6 @@ __attribute__((always_inline)) inline typename V::F residusmig(Fil& t, const Gri
 template <class V>
 __attribute__((noinline, cold)) typename V::F residusinexactes(Fil& t, const GridField& forc, int i, int j,
                                                                typename V::D rr, typename V::D e) {
-    t.recompte.blocs++;
     comptar(t.recompte, Variant::inexactes);
     return residusmig<V>(t, forc, i, j, rr, e);
 }
@@ -95,7 +94,6 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const Grid
                                                               int empats) {
     typedef typename V::D D;
     typedef typename V::F F;
-    t.recompte.blocs++;
     comptar(t.recompte, Variant::dubtosos);
     const D D2 = V::set1(d2);
     // Exact sums and d2 f exact in double in every lane: the corrected
@@ -120,7 +118,6 @@ __attribute__((noinline, cold)) typename V::F residusdubtosos(Fil& t, const Grid
 template <class V>
 __attribute__((noinline, cold)) typename V::F residusvoradubtosos(Fil& t, const GridField& forc, int i, int j,
                                                                   typename V::F v, int dubtosos) {
-    t.recompte.blocs++;
     comptar(t.recompte, Variant::voradubtosos);
     return ambestesos<V>(t, forc, v, i, j, dubtosos);
 }

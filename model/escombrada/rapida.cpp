@@ -41,7 +41,7 @@ void avancarnofinits(Fil& t, float* v, const float* x, const float* r, int quins
 namespace {
 
 // The choice of Fil::bessons (see Empats): per band, the fallback
-// blocks (Recompte::blocs) of its sweeps with the bounds first [0] and
+// blocks (blocsdubtosos) of its sweeps with the bounds first [0] and
 // with the exact double residual first [1], in sixteenths, -1 before the
 // first of the solve. The order with fewer wins; its count is a moving
 // average (each sweep a quarter of it: a band's count varies from sweep
@@ -379,11 +379,10 @@ bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
         Recompte& r = fs.fils[k].recompte;
         Triatge& tr = fs.triatges[k];
         int64_t& mitjana = tr.blocs[fs.fils[k].bessons];
-        mitjana = mitjana < 0 || tr.prova ? 16 * r.blocs : mitjana - mitjana / 4 + 4 * r.blocs;
+        mitjana = mitjana < 0 || tr.prova ? 16 * blocsdubtosos(r) : mitjana - mitjana / 4 + 4 * blocsdubtosos(r);
         suma += fs.fils[k].suma;
         t.recompte.files += r.files;
         t.recompte.exactes += r.exactes;
-        t.recompte.blocs += r.blocs;
         t.recompte.empats += r.empats;
         for (int v = 0; v < NVARIANTS; v++) t.recompte.variants[v] += r.variants[v];
         t.recompte.residus += r.residus;

@@ -87,7 +87,6 @@ struct Recompte {
     int64_t punts;    // residuals computed
     int64_t files;    // rows swept by a vector kernel
     int64_t exactes;  // of them, rows whose sums were exact away from the frame
-    int64_t blocs;    // vector blocks that the row's bound did not settle
     int64_t empats;   // doubtful residuals that the exact double residual decided
     int64_t residus;  // residuals taken from the extended evaluation
     int64_t valors;   // new values of X recomputed in extended precision
@@ -98,6 +97,12 @@ struct Recompte {
 
 inline void comptar(Recompte& r, Variant v, int64_t n = 1) { r.variants[static_cast<int>(v)] += n; }
 inline int64_t recompte(const Recompte& r, Variant v) { return r.variants[static_cast<int>(v)]; }
+
+// The vector blocks that went beyond the row's bound and the exact double
+// residual: those that the tie orders' choice weighs.
+inline int64_t blocsdubtosos(const Recompte& r) {
+    return recompte(r, Variant::dubtosos) + recompte(r, Variant::inexactes) + recompte(r, Variant::voradubtosos);
+}
 
 struct Feines;  // the working state (rapida.cpp)
 
