@@ -39,7 +39,7 @@ Arbre fotografiar(const std::string& dir) {
     return a;
 }
 
-std::string textde(const Malla& m) {
+std::string textde(const AnalisiText& m) {
     std::ostringstream s;
     s.precision(10);
     s << m.cols << "\n" << m.lon0 << "\n" << m.dlon << "\n" << m.files << "\n" << m.lat0 << "\n" << m.dlat << "\n";
@@ -47,9 +47,9 @@ std::string textde(const Malla& m) {
     return s.str();
 }
 
-Malla llegirmalla(const std::string& text) {
+AnalisiText llegirmalla(const std::string& text) {
     std::istringstream s(text);
-    Malla m;
+    AnalisiText m;
     double c, f;
     s >> c >> m.lon0 >> m.dlon >> f >> m.lat0 >> m.dlat;
     m.cols = static_cast<int>(c);
@@ -59,7 +59,7 @@ Malla llegirmalla(const std::string& text) {
     return m;
 }
 
-std::vector<double> registreinicial(const Malla& m) {
+std::vector<double> registreinicial(const AnalisiText& m) {
     std::vector<double> r(m.z);
     for (size_t k = 1; k < r.size(); k++)
         if (r[k] - r[k - 1] > 1000) r[k] = r[k - 1];

@@ -34,19 +34,19 @@ typedef std::map<std::string, std::string> Arbre;
 Arbre fotografiar(const std::string& dir);
 
 // A grid in the input format of morvask: header and heights, row by row.
-struct Malla {
+struct AnalisiText {
     int cols, files;
     double lon0, dlon, lat0, dlat;
     std::vector<double> z;  // files x cols
     double& at(int i, int j) { return z[(i - 1) * cols + (j - 1)]; }
 };
-std::string textde(const Malla& m);
-Malla llegirmalla(const std::string& text);
+std::string textde(const AnalisiText& m);
+AnalisiText llegirmalla(const std::string& text);
 
 // The heights of the first record as the run means to write them: despiked
 // in reading order (a rise of more than 1000 m keeps the previous value)
 // and truncated toward zero to whole metres.
-std::vector<double> registreinicial(const Malla& m);
+std::vector<double> registreinicial(const AnalisiText& m);
 
 // Runs morvask in `dir` (holding morvask.txt) with the example descriptor
 // template and the given answers; returns its exit status.

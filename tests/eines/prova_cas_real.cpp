@@ -52,8 +52,8 @@ TEST(CasReal, PrevisioDe24HoresSobreLaMostraDeGrads) {
         EXPECT_NE(sortida.find("missing points from their neighbours"), std::string::npos) << sortida;
         EXPECT_NE(sortida.find("23 rows from 2 by 4, 72 columns from 0 by 5"), std::string::npos) << sortida;
     }
-    Malla dia0 = llegirmalla(llegirfitxer(dir + "/dia0.txt"));
-    Malla dia1 = llegirmalla(llegirfitxer(dir + "/dia1.txt"));
+    AnalisiText dia0 = llegirmalla(llegirfitxer(dir + "/dia0.txt"));
+    AnalisiText dia1 = llegirmalla(llegirfitxer(dir + "/dia1.txt"));
     ASSERT_EQ(dia0.z.size(), 23u * 72);
     ASSERT_EQ(dia1.z.size(), 23u * 72);
 

@@ -233,7 +233,7 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
     escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
     // The verifying field: the example with a wave added, and a tenth of a
     // metre and one spike that the reading takes away.
-    Malla ver = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    AnalisiText ver = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
     for (int i = 1; i <= ver.files; i++)
         for (int j = 1; j <= ver.cols; j++) ver.at(i, j) += 30 * std::sin(j / 5.0) * std::cos(i / 7.0) + 0.6;
     ver.at(20, 30) += 3000;

@@ -33,7 +33,7 @@ TEST(Grads, ObreLaSortidaDUnaRunIMostraElRegistreInicial) {
     NECESSITA("grads", "grads");
     // The example analysis with fractions of a metre, which the run
     // truncates, and one upward spike, which the run removes.
-    Malla m = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    AnalisiText m = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
     for (double& v : m.z) v += 0.7;
     m.at(25, 41) = m.at(25, 40) + 1500;  // 10E 60N
     std::string dir = directoritemporal();
@@ -80,7 +80,7 @@ TEST(Grads, MostraCadaNivellDeTempsAlSeuLloc) {
     // 0.0006 m/s that the run applies with data of both hemispheres, 2.16 m
     // per hour, on every row but the middle one. Each time level then has
     // its own known heights.
-    Malla m{20, 32, -20, 2.5, -38.5, 2.5, {}};
+    AnalisiText m{20, 32, -20, 2.5, -38.5, 2.5, {}};
     for (int i = 1; i <= m.files; i++)
         for (int j = 1; j <= m.cols; j++) m.z.push_back(5800.7 - 3 * std::fabs(m.lat0 + (i - 1) * m.dlat));
     std::string dir = directoritemporal();

@@ -72,7 +72,7 @@ struct Fitxer {
 struct Resultat {
     int estat;
     std::string sortida, errors, inici;
-    Malla malla;
+    AnalisiText malla;
 };
 
 Resultat importa(const std::string& cdl, const std::string& arguments, std::string dir = "") {
@@ -95,7 +95,7 @@ TEST(Import, LatitudsDeNordASudIUnTempsTriat) {
     Fitxer f(rang(60, -10, 5), rang(0, 10, 5), 3);
     Resultat r = importa(f.cdl(), "--time 2");
     ASSERT_EQ(r.estat, 0) << r.errors;
-    Malla& m = r.malla;
+    AnalisiText& m = r.malla;
     EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
               std::vector<double>({5, 0, 10, 5, 20, 10}));
     ASSERT_EQ(m.z.size(), 25u);
@@ -226,7 +226,7 @@ TEST(Import, CaixaQueTravessaElMeridiaZero) {
     Fitxer f(rang(0, 10, 10), rang(0, 10, 36));
     Resultat r = importa(f.cdl(), "--lon -20,20 --lat 30,50");
     ASSERT_EQ(r.estat, 0) << r.errors;
-    Malla& m = r.malla;
+    AnalisiText& m = r.malla;
     EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
               std::vector<double>({5, -20, 10, 3, 30, 10}));
     ASSERT_EQ(m.z.size(), 15u);
@@ -243,7 +243,7 @@ TEST(Import, MallaMassaGranRefusadaOAprimada) {
     EXPECT_NE(r.errors.find("--stride 4"), std::string::npos) << r.errors;
     r = importa(f.cdl(), "--stride 4");
     ASSERT_EQ(r.estat, 0) << r.errors;
-    Malla& m = r.malla;
+    AnalisiText& m = r.malla;
     EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
               std::vector<double>({180, 0, 2, 3, 10, 20}));
     EXPECT_NEAR(m.at(3, 180), altura(0, 50, 358), DECIMA);
@@ -397,7 +397,7 @@ TEST(Import, NomesEsLlegeixLaCaixa) {
                        &sortida, &errors),
               0)
         << errors;
-    Malla m = llegirmalla(llegirfitxer(dir + "/morvask.txt"));
+    AnalisiText m = llegirmalla(llegirfitxer(dir + "/morvask.txt"));
     EXPECT_EQ(std::vector<double>({double(m.cols), m.lon0, m.dlon, double(m.files), m.lat0, m.dlat}),
               std::vector<double>({76, 0, 0.132, 182, 40, 0.055}));
     EXPECT_EQ(m.z, std::vector<double>(76 * 182, 0.0));
@@ -416,7 +416,7 @@ TEST(Import, ALaSortidaEstandard) {
     ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN " -o /dev/stdout f.nc", "", &sortida, &errors), 0) << errors;
     EXPECT_FALSE(existeix("/dev/morvask.inici"));
     EXPECT_EQ(fotografiar(dir), abans);
-    Malla m = llegirmalla(sortida);
+    AnalisiText m = llegirmalla(sortida);
     EXPECT_EQ(m.z.size(), 9u) << sortida;
     EXPECT_EQ(sortida.find("rows"), std::string::npos) << sortida;
     EXPECT_NE(errors.find("/dev/stdout does not name a regular file, so no morvask.inici goes beside it; the "

@@ -32,7 +32,7 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
     NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
     NECESSITA("ncdump", "netcdf-bin");
     std::string dir = directoritemporal();
-    Malla m = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    AnalisiText m = llegirmalla(llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
     for (double& v : m.z) v += 0.6;
     escriurefitxer(dir + "/morvask.txt", textde(m));
     ASSERT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);  // 30 minutes, 3 levels
@@ -134,8 +134,8 @@ TEST(NetCDF, ElNivellDe500hPaPerAlsLectors) {
     }
     ASSERT_EQ(executar(dir, MORVASK_IMPORT_BIN " --time 2001-03-12T12Z -o de.txt z.nc", "", &sortida, &errors), 0)
         << errors;
-    Malla m = llegirmalla(exemple("morvask.txt"));
-    Malla llegida = llegirmalla(llegirfitxer(dir + "/de.txt"));
+    AnalisiText m = llegirmalla(exemple("morvask.txt"));
+    AnalisiText llegida = llegirmalla(llegirfitxer(dir + "/de.txt"));
     ASSERT_EQ(llegida.z.size(), m.z.size());
     std::vector<double> esperat = registreinicial(m);
     for (size_t k = 0; k < esperat.size(); k++) ASSERT_NEAR(llegida.z[k], esperat[k], 0.051) << k;

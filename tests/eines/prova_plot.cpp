@@ -242,7 +242,7 @@ std::vector<bool> columnablanca(const std::string& dir, const std::string& png, 
 
 TEST(Plot, AmbdosHemisferisElMapaDelSudIElCercleSencer) {
     NECESSITA("grads", "grads");
-    Malla m{20, 32, -20, 2.5, -38.5, 2.5, {}};
+    AnalisiText m{20, 32, -20, 2.5, -38.5, 2.5, {}};
     for (int i = 1; i <= m.files; i++)
         for (int j = 1; j <= m.cols; j++) m.z.push_back(5800 - 8 * std::fabs(m.lat0 + (i - 1) * m.dlat) + 20 * j);
     std::string dir = directoritemporal(), sortida;
