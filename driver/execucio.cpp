@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "driver/biblioteca.h"
 #include "driver/consola.h"
 #include "driver/dialeg.h"
-#include "driver/inici.h"
 #include "driver/pas.h"
 #include "driver/proces.h"
 #include "driver/plantilla.h"
 #include "driver/resum.h"
-#include "io/camp.h"
 #include "io/dades.h"
 #include "io/descriptor.h"
 #include "io/fitxers.h"
-#include "model/camps.h"
-#include "model/configuracio.h"
-#include "model/estat.h"
 #include "model/relaxacio.h"
 
 namespace {
@@ -53,9 +49,9 @@ bool registre(FILE* dades, const GridField& F, int nfiles, int ncols) {
 
 // The end of a run whose data file could not be written: only whole
 // records stay in it.
-int errordades(FILE* dades, int err) {
+int errordades(FILE* dades, const Malla& m, int err) {
     const Interrupcio& ir = interrupcio();
-    retallar(dades, 4LL * files * cols * ir.registres);
+    retallar(dades, 4LL * m.files * m.cols * ir.registres);
     escriureresum(ir.resum, ir.registres, ir.escombrades, "error");
     return error("no s'ha pogut escriure al fitxer morvask.dat: " + motiu(err) + "; hi queden " +
                  std::to_string(ir.registres) + " nivells de temps sencers");
@@ -68,7 +64,7 @@ int errorsortida() { return error("no s'ha pogut escriure a la sortida estandard
 
 }  // namespace
 
-int executa(Escombrador& escombrador) {
+int executa(const Ajustos& ajustos) {
     instalarsenyals();
 
     // The three files, opened without blocking and refused unless each is a
@@ -102,15 +98,10 @@ int executa(Escombrador& escombrador) {
     if (mateixfitxer(identrada, iddescriptor))
         return error("morvask.txt i morvask.ctl son el mateix fitxer; no s'ha modificat cap fitxer");
 
-    // The driver's state for the whole run: the settings and the header,
-    // the heights as read, the seven working fields, the counters.
-    Configuracio conf;
-    std::vector<float> buf(MIDABUF);
-    std::unique_ptr<Camps> camps(new Camps());
-
     // The whole input, read once, and the descriptor template.
-    char missatge[256];
-    if (!iniciar(entrada, conf, buf.data(), missatge, sizeof missatge)) return error(missatge);
+    Analisi analisi;
+    std::string missatge;
+    if (!llegiranalisi(entrada, analisi, missatge)) return error(missatge);
     std::string plantilla;
     if (!llegirtot(descriptor, plantilla)) return errorfitxer("no es pot llegir el fitxer morvask.ctl", errno);
     // The template is in memory; the file is replaced whole when the run
@@ -126,18 +117,22 @@ int executa(Escombrador& escombrador) {
     Respostes r;
     if (dialeg(consola, stdout, &r) != Final::complet)
         return error("l'entrada s'ha acabat abans de respondre totes les preguntes; no s'ha modificat cap fitxer");
-    conf.dtmin = r.dtmin;
-    conf.nintervals = r.nintervals;
-    nf = r.nf;
-    conf.bihemis = r.bihemis;
-    conf.filtrar = r.filtrar;
-    conf.canvisigne = r.canvisigne;
-    equador = r.equador;
+    Opcions opcions;
+    opcions.dtmin = r.dtmin;
+    opcions.nintervals = r.nintervals;
+    opcions.nf = r.nf;
+    opcions.bihemis = r.bihemis;
+    opcions.filtrar = r.filtrar;
+    opcions.canvisigne = r.canvisigne;
+    opcions.equador = r.equador;
+    // The forecast's state for the whole run, made once.
+    std::unique_ptr<Previsio> previsio = crearprevisio(analisi, opcions, ajustos);
+    Previsio& p = *previsio;
 
     // The run starts: only now do the files change, the descriptor replaced
     // whole, the data file emptied, morvask.run begun.
     std::string pegatdescriptor;
-    pegat(plantilla, cols, files, conf.hdr[2], conf.hdr[3], conf.hdr[5], conf.hdr[6], pegatdescriptor);
+    escriuredescriptor(plantilla, p, pegatdescriptor);
     Interrupcio& ir = interrupcio();
     // morvask.run must be replaceable (not a folder), or the tools would
     // read an earlier run's as this one's.
@@ -156,7 +151,7 @@ int executa(Escombrador& escombrador) {
         return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
     }
     ir.fase = 1;
-    ir.resum = textresum(conf, inici, nomcami(camiescombrada(escombrador)), filsescombrada(escombrador));
+    ir.resum = textresum(p, inici, nomcami(cami(p)), fils(p));
     if (!escriureresum(ir.resum, 0, "", "encurs")) {
         int e = errno;
         seccio(false);
@@ -164,30 +159,27 @@ int executa(Escombrador& escombrador) {
     }
     seccio(false);
 
-    omplircamp(buf.data(), files, cols, geopot);
-    if (!registre(dades, geopot, files, cols)) return errordades(dades, errorregistre);
+    if (!registre(dades, p.geopot, p.malla.files, p.malla.cols)) return errordades(dades, p.malla, errorregistre);
 
     // Room for every step's sweep count (" 20001" at the most), so that the
     // time loop allocates nothing (up to a million steps; a longer run may
     // grow it now and then rather than ask for gigabytes at its start).
-    const int32_t passos = conf.nintervals < 2 ? 2 : conf.nintervals > 1000000 ? 1000000 : conf.nintervals;
+    const int32_t passos = opcions.nintervals < 2 ? 2 : opcions.nintervals > 1000000 ? 1000000 : opcions.nintervals;
     ir.escombrades.reserve(7 * static_cast<size_t>(passos));
-    int32_t istep = 1;
-    int32_t comptador = 0;
     do {
-        Pas p = pas(conf, *camps, escombrador, comptador, istep, stdout, dades, registre);
+        Pas fet = pas(p, stdout, dades, registre);
         char escombrades[16];
-        std::snprintf(escombrades, sizeof escombrades, " %d", comptador);
+        std::snprintf(escombrades, sizeof escombrades, " %d", p.comptador);
         seccio(true);
         ir.escombrades += escombrades;
         seccio(false);
-        if (p == Pas::noescrit) return errordades(dades, errorregistre);
-        if (p == Pas::noconvergeix) {
+        if (fet == Pas::noescrit) return errordades(dades, p.malla, errorregistre);
+        if (fet == Pas::noconvergeix) {
             std::fflush(stdout);
             std::fprintf(stderr,
                          "morvask: la solucio del pas %d no convergeix en %d escombrades; morvask.dat te %d "
                          "nivells de temps\n",
-                         istep, MAXESCOMBRADES, ir.registres);
+                         p.passos + 1, MAXESCOMBRADES, ir.registres);
             seccio(true);
             ir.fase = 2;
             bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, "noconvergeix");
@@ -200,8 +192,7 @@ int executa(Escombrador& escombrador) {
             pausa();
             return escrita ? 2 : errorsortida();
         }
-        istep = istep + 1;
-    } while (istep < conf.nintervals);
+    } while (desenllac(p) == Desenllac::encurs);
 
     seccio(true);
     ir.fase = 2;

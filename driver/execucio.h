@@ -1,7 +1,8 @@
 // The run driver: one forecast run from the opening of the files to the
-// pause at the end, its solves by the sweeper `e`. Returns the exit status.
+// pause at the end, its sweeps by the settings `ajustos`. Returns the exit
+// status.
 #pragma once
 
 #include "model/escombrada/rapida.h"
 
-int executa(Escombrador& e);
+int executa(const Ajustos& ajustos);

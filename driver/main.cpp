@@ -10,7 +10,7 @@
 int main() {
     obrirestandard();
     fixarfpu();
-    Escombrador escombrador(llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_CORES"),
-                                          std::getenv("MORVASK_ISA"), stderr));
-    return executa(escombrador);
+    const Ajustos ajustos =
+        llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_CORES"), std::getenv("MORVASK_ISA"), stderr);
+    return executa(ajustos);
 }

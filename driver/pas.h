@@ -1,18 +1,12 @@
-// One time step of a run, as the program, the tests and the benchmarks
-// take it.
+// One time step of a run as the program takes it: the model's step, the
+// progress report and the step's record.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 
 #include "base/graella.h"
-#include "model/camps.h"
-#include "model/configuracio.h"
-#include "io/dades.h"
-#include "model/relaxacio.h"
-
-// A tendency solve: relaxacio, or relaxaciodirecta for comparisons.
-typedef bool (*Solucio)(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
+#include "model/pas.h"
+#include "model/previsio.h"
 
 // The writer of a step's record: escriureregistre, or the driver's own,
 // which also keeps count of the whole records for an interruption.
@@ -20,12 +14,8 @@ typedef bool (*Escriptor)(FILE* dades, const GridField& F, int nfiles, int ncols
 
 enum class Pas { fet, noconvergeix, noescrit };
 
-// Step number `istep`: the smoothing decision and filtre, the forcing, the
-// solve by the sweeper `e` (its sweeps in comptador), the progress report on a cleared
-// `informe`, the second smoothing decision and filtre2, the frame of X,
-// the height update, and the step's record appended to `dades` by
-// `escriure`. A solve
-// that does not converge prints its lines to `informe` and ends the step
-// there (noconvergeix); a failed write gives noescrit.
-Pas pas(const Configuracio& conf, Camps& c, Escombrador& e, int32_t& comptador, int32_t istep, FILE* informe,
-        FILE* dades, Escriptor escriure, Solucio resoldre = relaxacio);
+// The next step of p (ferpas, its solve by `resoldre`), the progress report
+// on a cleared `informe`, and the step's record appended to `dades` by
+// `escriure`. A solve that does not converge prints its lines to `informe`
+// and ends the step there (noconvergeix); a failed write gives noescrit.
+Pas pas(Previsio& p, FILE* informe, FILE* dades, Escriptor escriure, Solucio resoldre = relaxacio);

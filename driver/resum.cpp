@@ -6,7 +6,6 @@
 #include "io/fitxers.h"
 #include "io/instant.h"
 #include "io/resum.h"
-#include "model/estat.h"
 
 std::string llegirinici() {
     // Opened as the run's own files are: a FIFO there does not hang the run,
@@ -25,21 +24,23 @@ std::string llegirinici() {
     return "";
 }
 
-std::string textresum(const Configuracio& conf, const std::string& inici, const char* cami, int fils) {
+std::string textresum(const Previsio& p, const std::string& inici, const char* cami, int fils) {
+    const Opcions& o = p.opcions;
+    const Malla& m = p.malla;
     Resum r;
-    r.dtmin = conf.dtmin;
-    r.nintervals = conf.nintervals;
-    r.nf = static_cast<double>(nf);
-    r.bihemis = conf.bihemis;
-    r.filtrar = conf.filtrar;
-    r.canvisigne = conf.canvisigne;
-    r.equador = equador;
-    r.cols = cols;
-    r.lon1 = static_cast<double>(conf.hdr[2]);
-    r.dlon = static_cast<double>(conf.hdr[3]);
-    r.files = files;
-    r.lat1 = static_cast<double>(conf.hdr[5]);
-    r.dlat = static_cast<double>(conf.hdr[6]);
+    r.dtmin = o.dtmin;
+    r.nintervals = o.nintervals;
+    r.nf = static_cast<double>(o.nf);
+    r.bihemis = o.bihemis;
+    r.filtrar = o.filtrar;
+    r.canvisigne = o.canvisigne;
+    r.equador = o.equador;
+    r.cols = m.cols;
+    r.lon1 = static_cast<double>(m.hdr.lon1);
+    r.dlon = static_cast<double>(m.hdr.dlon);
+    r.files = m.files;
+    r.lat1 = static_cast<double>(m.hdr.lat1);
+    r.dlat = static_cast<double>(m.hdr.dlat);
     r.inici = inici;
     r.cami = cami;
     r.fils = fils;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/configuracio.h"
+#include "model/previsio.h"
 
 // The analysis time that morvask-import recorded beside morvask.txt, in
 // morvask.inici ("inici = YYYY-MM-DDTHH:MMZ"); "" when there is none. A
@@ -14,7 +14,7 @@ std::string llegirinici();
 // Everything before the count of records: the answers, the grid header,
 // the analysis time (`inici`, when known), and the sweep's path and the
 // most threads it could use.
-std::string textresum(const Configuracio& conf, const std::string& inici, const char* cami, int fils);
+std::string textresum(const Previsio& p, const std::string& inici, const char* cami, int fils);
 
 // morvask.run with `resum` (textresum), the records written, the sweep
 // counts of the steps (" 812 790 ...") and how the run ended: encurs,

@@ -43,15 +43,17 @@ bool llegirnombre(FILE* in, float* v, bool* final, std::string* text) {
     return true;
 }
 
-Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files, std::string* textos) {
+Lectura llegircapcalera(FILE* in, Malla& m, std::string* textos) {
     Lectura l = {0, false, ""};
+    Capcalera& h = m.hdr;
+    float* const valors[7] = {nullptr, &h.columnes, &h.lon1, &h.dlon, &h.files, &h.lat1, &h.dlat};
     for (int k = 1; k <= 6; k++) {
-        if (!llegirnombre(in, &hdr[k], &l.final, &l.text)) return l;
+        if (!llegirnombre(in, valors[k], &l.final, &l.text)) return l;
         if (textos) textos[k] = l.text;
         l.llegits = k;
     }
-    cols = to_int32(hdr[1]);
-    files = to_int32(hdr[4]);
+    m.cols = to_int32(h.columnes);
+    m.files = to_int32(h.files);
     return l;
 }
 
@@ -68,9 +70,10 @@ Lectura llegircamp(FILE* in, int n, float* buf) {
     return l;
 }
 
-bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge, size_t mida) {
+bool llegirentrada(FILE* entrada, Malla& m, float* buf, char* missatge, size_t mida) {
     std::string textos[7];
-    Lectura l = llegircapcalera(entrada, hdr, cols, files, textos);
+    Lectura l = llegircapcalera(entrada, m, textos);
+    const int32_t files = m.files, cols = m.cols;
     if (l.llegits < 6) {
         if (l.final)
             std::snprintf(missatge, mida, "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)",
@@ -87,7 +90,7 @@ bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, flo
                       textos[1].c_str(), textos[4].c_str(), MAXPUNTS);
         return false;
     }
-    if (hdr[6] == 0.0f) {
+    if (m.hdr.dlat == 0.0f) {
         std::snprintf(missatge, mida,
                       "la capcalera de morvask.txt dona un pas de latitud de %.40s: amb 0 la malla no te "
                       "separacio",
@@ -107,10 +110,10 @@ bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, flo
     return true;
 }
 
-void omplircamp(const float* buf, int files, int cols, GridField& geopot) {
+void omplircamp(const float* buf, const Malla& m, GridField& geopot) {
     int k = 1;
-    for (int i = 1; i <= files; i++)
-        for (int j = 1; j <= cols; j++) {
+    for (int i = 1; i <= m.files; i++)
+        for (int j = 1; j <= m.cols; j++) {
             geopot[i][j] = buf[k];
             k = k + 1;
         }

@@ -29,9 +29,9 @@ bool esdecimal(const std::string& token);
 // `text` gets the token.
 bool llegirnombre(FILE* in, float* v, bool* final = nullptr, std::string* text = nullptr);
 
-// Reads header values 1 to 6 into hdr[1] to hdr[6] and sets cols and files
-// from values 1 and 4; `textos[k]`, when given, the token of value k.
-Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files, std::string* textos = nullptr);
+// Reads header values 1 to 6 into m.hdr and sets m.cols and m.files from
+// values 1 and 4; `textos[k]`, when given, the token of value k.
+Lectura llegircapcalera(FILE* in, Malla& m, std::string* textos = nullptr);
 
 // Removes upward spikes: buf[k] becomes buf[k - 1] when it lies more than
 // 1000 m above it. buf is numbered from 1.
@@ -49,7 +49,7 @@ const int MIDABUF = MAXPUNTS * MAXPUNTS + 1;
 // So a run that cannot start says so before anything is written to the
 // descriptor or asked of the user. Otherwise a message naming morvask.txt
 // and the problem is put in `missatge`.
-bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge, size_t mida);
+bool llegirentrada(FILE* entrada, Malla& m, float* buf, char* missatge, size_t mida);
 
 // Rows 1 to files, columns 1 to cols of geopot from the heights as read.
-void omplircamp(const float* buf, int files, int cols, GridField& geopot);
+void omplircamp(const float* buf, const Malla& m, GridField& geopot);

@@ -45,11 +45,10 @@ long iniciquartalinia(const std::string& plantilla) {
     return -1;
 }
 
-bool pegat(const std::string& plantilla, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6,
-           std::string& fet) {
+bool pegat(const std::string& plantilla, const Malla& m, std::string& fet) {
     long s = iniciquartalinia(plantilla);
     if (s < 0) return false;
-    std::string patch = crlf(text1(cols, hdr2, hdr3)) + crlf(text2(files, hdr5, hdr6));
+    std::string patch = crlf(text1(m.cols, m.hdr.lon1, m.hdr.dlon)) + crlf(text2(m.files, m.hdr.lat1, m.hdr.dlat));
     size_t inici = static_cast<size_t>(s) + 8;
     fet = plantilla;
     if (fet.size() < inici + patch.size()) fet.resize(inici + patch.size(), '\0');

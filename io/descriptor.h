@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/graella.h"
+
 // The two texts of the patch, with their line feeds as LF.
 std::string text1(int cols, float x1, float dx);
 std::string text2(int files, float y1, float dy);
@@ -17,5 +19,5 @@ long iniciquartalinia(const std::string& plantilla);
 // as CR LF, over the template's own bytes (zero bytes fill a fourth line
 // shorter than 8 bytes). False, with `fet` untouched, when the template
 // has fewer than four line feeds.
-bool pegat(const std::string& plantilla, int cols, int files, float hdr2, float hdr3, float hdr5, float hdr6,
-           std::string& fet);
+// The x axis takes m.cols, lon1 and dlon, the y axis m.files, lat1 and dlat.
+bool pegat(const std::string& plantilla, const Malla& m, std::string& fet);

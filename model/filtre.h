@@ -3,12 +3,13 @@
 #pragma once
 
 #include "base/graella.h"
+#include "model/previsio.h"
 
 // Smooths rows 1 to files, columns 1 to cols of F in place.
-void suavitzar(GridField& F);
+void suavitzar(const Malla& m, GridField& F);
 
-void filtre();   // smooths geopot
-void filtre2();  // smooths X
+void filtre(Previsio& p);   // smooths geopot
+void filtre2(Previsio& p);  // smooths X
 
 // Both smoothing decisions of a step follow this rule.
 bool calfiltrar(int bihemis, int filtrar, int comptador);

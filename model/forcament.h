@@ -2,8 +2,8 @@
 // fields (eta, detadx, detady, ug, vg) and the interior of X from geopot.
 #pragma once
 
-#include "model/camps.h"
-#include "model/configuracio.h"
+#include "model/previsio.h"
 
-// Reads hdr 5 and 6, bihemis and canvisigne of `conf`.
-void forcament(const Configuracio& conf, Camps& c);
+// Reads the grid, the planet, the settings nf, bihemis, canvisigne and
+// equador, and geopot; writes p.camps and X.
+void forcament(Previsio& p);

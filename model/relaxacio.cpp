@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "model/escombrada/rapida.h"
-#include "model/estat.h"
 #include "base/precisio.h"
+#include "model/escombrada/rapida.h"
 #include "model/residu.h"
 
-void contorn() {
+void contorn(const Malla& m, GridField& X) {
+    const int files = m.files, cols = m.cols;
     for (int i = 1; i <= files; i++) {
         X[i][1] = X[i][2];
         X[i][cols] = X[i][cols - 1];
@@ -18,11 +18,13 @@ void contorn() {
     }
 }
 
-float escombrada(const GridField& forc, GridField& resid) {
+float escombrada(const Malla& m, GridField& X, const GridField& forc, GridField& resid) {
+    const int files = m.files, cols = m.cols;
+    const float d = m.d;
     float residuacumulat = 0.0f;
     for (int j = 2; j <= cols - 1; j++) {
         for (int i = 2; i <= files - 1; i++) {
-            resid[i][j] = residu(forc, i, j);
+            resid[i][j] = residu(X, forc, d, i, j);
             residuacumulat = acumular(residuacumulat, resid[i][j]);
         }
     }
@@ -34,22 +36,20 @@ float escombrada(const GridField& forc, GridField& resid) {
 namespace {
 
 // The solve, with the fast sweep or the straightforward one.
-bool resoldre(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out, bool directa) {
+bool resoldre(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptador, float& residu, bool directa) {
     const double llindar = 0.001;
     comptador = 0;
-    for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) forc[i][j] = X[i][j];
-    contorn();
-    if (!directa) prepararescombrades(e, forc);
+    for (int i = 2; i <= m.files - 1; i++)
+        for (int j = 2; j <= m.cols - 1; j++) s.forc[i][j] = s.X[i][j];
+    contorn(m, s.X);
+    if (!directa) prepararescombrades(e, m, s.X, s.forc);
     for (;;) {
-        bool sobre = directa ? escombrada(forc, resid) > llindar : escombradarapida(e, forc, resid);
+        bool sobre = directa ? escombrada(m, s.X, s.forc, s.resid) > llindar
+                             : escombradarapida(e, m, s.X, s.forc, s.resid);
         comptador = comptador + 1;
-        if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades(e);
+        if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades(e, m, s.X);
         if (comptador > MAXESCOMBRADES) {
-            float residuacumulat = sumaresidus(e, resid);
-            fprintf(out, "El proces no convergeix\n\n");
-            fprintf(out, "files=%d, columnes=%d\n", files, cols);
-            fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(residuacumulat));
+            residu = sumaresidus(e, m, s.resid);
             return false;
         }
         if (!sobre) return true;
@@ -58,14 +58,20 @@ bool resoldre(Escombrador& e, GridField& forc, GridField& resid, int32_t& compta
 
 }  // namespace
 
-bool relaxacio(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
+bool relaxacio(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptador, float& residu) {
 #if defined(MORVASK_ESCOMBRADA_DIRECTA)
-    return resoldre(e, forc, resid, comptador, out, true);
+    return resoldre(e, m, s, comptador, residu, true);
 #else
-    return resoldre(e, forc, resid, comptador, out, false);
+    return resoldre(e, m, s, comptador, residu, false);
 #endif
 }
 
-bool relaxaciodirecta(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out) {
-    return resoldre(e, forc, resid, comptador, out, true);
+bool relaxaciodirecta(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptador, float& residu) {
+    return resoldre(e, m, s, comptador, residu, true);
+}
+
+void informenoconvergeix(FILE* out, const Malla& m, float residu) {
+    std::fprintf(out, "El proces no convergeix\n\n");
+    std::fprintf(out, "files=%d, columnes=%d\n", m.files, m.cols);
+    std::fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(residu));
 }

@@ -22,13 +22,13 @@
 
 #include <cmath>
 
-#include "model/estat.h"
+#include "base/graella.h"
 #include "base/precisio.h"
 
 // The residual of a point from its neighbours n, s, e, w, its value x
-// and its forcing f: ((((n + s) + e) + w) - 4 x) - (d d) f, rounded to
-// float.
-inline float residude(float n, float s, float e, float w, float x, float f) {
+// and its forcing f, on a grid of spacing d: ((((n + s) + e) + w) - 4 x)
+// - (d d) f, rounded to float.
+inline float residude(float n, float s, float e, float w, float x, float f, float d) {
     const float quatre = 4.0f;
     ext veins = ((wide(n) + wide(s)) + wide(e)) + wide(w);
     ext r = (veins - wide(x) * wide(quatre)) - (wide(d) * wide(d)) * wide(f);
@@ -36,8 +36,8 @@ inline float residude(float n, float s, float e, float w, float x, float f) {
 }
 
 // The residual at (i, j) from X as it stands.
-inline float residu(const GridField& forc, int i, int j) {
-    return residude(X[i + 1][j], X[i - 1][j], X[i][j + 1], X[i][j - 1], X[i][j], forc[i][j]);
+inline float residu(const GridField& X, const GridField& forc, float d, int i, int j) {
+    return residude(X[i + 1][j], X[i - 1][j], X[i][j + 1], X[i][j - 1], X[i][j], forc[i][j], d);
 }
 
 // The new value of a point: X + resid / 4, rounded to float.

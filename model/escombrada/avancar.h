@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include "model/escombrada/taules.h"
-#include "model/estat.h"
 
 namespace {
 
@@ -88,9 +87,9 @@ template <class V>
 __attribute__((always_inline)) inline void avancar(Fil& t, const GridField& resid, int i, bool fitats,
                                                    typename V::G& suma) {
     if (fitats)
-        avancarfila<V, true>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
+        avancarfila<V, true>(t, resid, i, 2, t.cols - 1, t.nousmax[i], t.nousmin[i], suma);
     else
-        avancarfila<V, false>(t, resid, i, 2, cols - 1, t.nousmax[i], t.nousmin[i], suma);
+        avancarfila<V, false>(t, resid, i, 2, t.cols - 1, t.nousmax[i], t.nousmin[i], suma);
 }
 
 }  // namespace

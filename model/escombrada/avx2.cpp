@@ -121,5 +121,5 @@ struct Avx2 {
 
 // d * d in double is exact: 48 bits at most.
 double escombradaavx2(Fil& f, const GridField& forc, GridField& resid) {
-    return escombradabanda<Avx2>(f, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+    return escombradabanda<Avx2>(f, forc, resid, static_cast<double>(f.d) * static_cast<double>(f.d));
 }

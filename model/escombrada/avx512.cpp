@@ -116,5 +116,5 @@ struct Avx512 {
 
 // d * d in double is exact: 48 bits at most.
 double escombradaavx512(Fil& f, const GridField& forc, GridField& resid) {
-    return escombradabanda<Avx512>(f, forc, resid, static_cast<double>(d) * static_cast<double>(d));
+    return escombradabanda<Avx512>(f, forc, resid, static_cast<double>(f.d) * static_cast<double>(f.d));
 }

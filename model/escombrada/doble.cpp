@@ -8,7 +8,6 @@
 #include "base/bits.h"
 #include "model/escombrada/formula.h"
 #include "model/escombrada/marges.h"
-#include "model/estat.h"
 #include "model/residu.h"
 
 namespace {
@@ -16,30 +15,33 @@ namespace {
 // Per row of X (columns 1 to cols): the bits of the largest magnitude
 // (0x7f800000 or more when a value is infinite or NaN) and of the smallest
 // nonzero one (0xffffffff when every value is zero).
-uint32_t maxfila[MIDA], minfila[MIDA];
+struct Extrems {
+    uint32_t maxfila[MIDA], minfila[MIDA];
+};
 
-void extremsfila(int i) {
+void extremsfila(const Malla& m, const GridField& X, int i, Extrems& ex) {
     uint32_t mx = 0, mn = 0xffffffffu;
-    for (int j = 1; j <= cols; j++) {
+    for (int j = 1; j <= m.cols; j++) {
         const uint32_t b = bitsde(X[i][j]) & 0x7fffffffu;
         mx = b > mx ? b : mx;
         mn = b != 0 && b < mn ? b : mn;
     }
-    maxfila[i] = mx;
-    minfila[i] = mn;
+    ex.maxfila[i] = mx;
+    ex.minfila[i] = mn;
 }
 
 // The margin of row i's residuals, c = crel |rr| + cabs (marges.h, 2 and
 // 3, bounds rounded to nearest), from the values of rows i - 1 to i + 1
 // (a superset of those that the row's residuals read, which only widens
 // the margin) and the row's forcing. Returns whether the sums are exact.
-bool margefila(const GridField& forc, int i, double d2, double& crel, double& cabs) {
+bool margefila(const Malla& m, const Extrems& ex, const GridField& forc, int i, double d2, double& crel,
+               double& cabs) {
     uint32_t mx = 0, mn = 0xffffffffu, mf = 0;
     for (int k = i - 1; k <= i + 1; k++) {
-        mx = maxfila[k] > mx ? maxfila[k] : mx;
-        mn = minfila[k] < mn ? minfila[k] : mn;
+        mx = ex.maxfila[k] > mx ? ex.maxfila[k] : mx;
+        mn = ex.minfila[k] < mn ? ex.minfila[k] : mn;
     }
-    for (int j = 2; j <= cols - 1; j++) {
+    for (int j = 2; j <= m.cols - 1; j++) {
         const uint32_t b = bitsde(forc[i][j]) & 0x7fffffffu;
         mf = b > mf ? b : mf;
     }
@@ -63,7 +65,9 @@ bool margefila(const GridField& forc, int i, double d2, double& crel, double& ca
 // The residuals of row i: the float of the bounds where both round to it
 // (marges.h, 1), the extended evaluation elsewhere. The first loop has no
 // calls and no early exits, so that the compiler may vectorise it.
-void residusfila(const GridField& forc, GridField& resid, int i, double d2, double crel, double cabs, Recompte& r) {
+void residusfila(const Malla& m, const GridField& X, const GridField& forc, GridField& resid, int i, double d2,
+                 double crel, double cabs, Recompte& r) {
+    const int cols = m.cols;
     int32_t dubte[MIDA];
     const float *nord = X[i + 1], *sud = X[i - 1], *fila = X[i];
     for (int j = 2; j <= cols - 1; j++) {
@@ -80,20 +84,22 @@ void residusfila(const GridField& forc, GridField& resid, int i, double d2, doub
     for (int j = 2; j <= cols - 1; j++) {
         if (!dubte[j]) continue;
         r.residus++;
-        resid[i][j] = residu(forc, i, j);
+        resid[i][j] = residu(X, forc, m.d, i, j);
     }
 }
 
 }  // namespace
 
-float escombradadoble(const GridField& forc, GridField& resid, Recompte& r) {
+float escombradadoble(const Malla& m, GridField& X, const GridField& forc, GridField& resid, Recompte& r) {
+    const int files = m.files, cols = m.cols;
     // d d is exact in double (at most 48 bits), as in the extended one.
-    const double d2 = static_cast<double>(d) * static_cast<double>(d);
-    for (int i = 1; i <= files; i++) extremsfila(i);
+    const double d2 = static_cast<double>(m.d) * static_cast<double>(m.d);
+    Extrems ex;
+    for (int i = 1; i <= files; i++) extremsfila(m, X, i, ex);
     for (int i = 2; i <= files - 1; i++) {
         double crel, cabs;
-        if (margefila(forc, i, d2, crel, cabs)) r.exactes++;
-        residusfila(forc, resid, i, d2, crel, cabs, r);
+        if (margefila(m, ex, forc, i, d2, crel, cabs)) r.exactes++;
+        residusfila(m, X, forc, resid, i, d2, crel, cabs, r);
     }
     r.punts += static_cast<int64_t>(files - 2) * (cols - 2);
     // The float sum in column order, as the straightforward sweep forms

@@ -20,4 +20,4 @@ constexpr bool DOBLE_DISPONIBLE = !MORVASK_EXT_NATIU && FLT_EVAL_METHOD == 0;
 // One sweep, as escombrada in relaxacio.h: every residual into resid, then
 // every X advanced; returns the float sum of the absolute residuals in
 // column order. Counts its points and fallbacks into r.
-float escombradadoble(const GridField& forc, GridField& resid, Recompte& r);
+float escombradadoble(const Malla& m, GridField& X, const GridField& forc, GridField& resid, Recompte& r);

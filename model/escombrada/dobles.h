@@ -7,7 +7,6 @@
 #include "model/escombrada/formula.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
-#include "model/estat.h"
 
 namespace {
 

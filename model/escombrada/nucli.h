@@ -47,7 +47,6 @@
 #include "model/escombrada/fites.h"
 #include "model/escombrada/residus.h"
 #include "model/escombrada/taules.h"
-#include "model/estat.h"
 
 namespace {
 
@@ -58,6 +57,7 @@ namespace {
 template <class V>
 __attribute__((always_inline)) inline void convertir(Fil& t, int i, const float* x) {
     double* a = anell(t, i);
+    const int cols = t.cols;
     a[1] = x[1];
 #pragma GCC unroll 4
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
@@ -83,6 +83,7 @@ template <class V, bool Bessons>
 double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2, Empat empat) {
     typename V::G suma = V::zerog();
     const int a = t.primera, b = t.darrera;
+    const int cols = t.cols;
     t.recompte.files += b - a + 1;
     // The bounds of every row first: they read only what the previous
     // sweep left in the tables.

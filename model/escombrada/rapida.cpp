@@ -13,7 +13,6 @@
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
 #include "model/escombrada/triabandes.h"
-#include "model/estat.h"
 #include "model/relaxacio.h"
 #include "model/residu.h"
 
@@ -26,7 +25,7 @@ void residusestesos(Fil& f, const GridField& forc, float* v, int i, int j, int q
         const int c = j + k;
         const double *nord = anell(f, i + 1), *sud = anell(f, i - 1), *fila = anell(f, i);
         v[k] = residude(static_cast<float>(nord[c]), static_cast<float>(sud[c]), static_cast<float>(fila[c + 1]),
-                        static_cast<float>(fila[c - 1]), static_cast<float>(fila[c]), forc[i][c]);
+                        static_cast<float>(fila[c - 1]), static_cast<float>(fila[c]), forc[i][c], f.d);
     }
 }
 
@@ -90,6 +89,7 @@ struct Feines {
     int nbandes = 1;                    // of the latest sweep
     int maxim = 0;                      // the most bands for the current grid (0: not worked out yet)
     int filesmaxim = 0, colsmaxim = 0;  // the grid it was worked out for
+    Malla malla;                        // the grid of the current solve
     // The round's work.
     Cami cami = Cami::portable;
     const GridField* forc = nullptr;
@@ -105,7 +105,7 @@ namespace {
 // double arithmetic with its certificate is no faster than the extended
 // evaluation itself) and the plain double sweep where the extended type is
 // the software one (whose every operation is integer code).
-Cami cami(Cami triat) {
+Cami cami(Cami triat, int cols) {
     if (triat == Cami::doble) return Cami::doble;
     if (triat == Cami::avx512 && cols - 2 >= 16) return Cami::avx512;
     if (triat != Cami::portable && cols - 2 >= 8) return Cami::avx2;
@@ -151,8 +151,9 @@ const int PUNTS_MINIMS = 8000;
 const int PUNTS_PER_FIL = 2000;
 const int FILSDEFECTE = 8;
 
-// The most bands for the current grid.
-int bandesper(const Ajustos& a) {
+// The most bands for grid m.
+int bandesper(const Ajustos& a, const Malla& m) {
+    const int files = m.files, cols = m.cols;
     const int interiors = files - 2;
     int n = a.fils;
     if (n == 0) {
@@ -164,30 +165,30 @@ int bandesper(const Ajustos& a) {
     return n > 1 ? n : 1;
 }
 
-// The most bands that the settings give for the current grid.
-int bandesajustos(const Escombrador& e) {
-    return files >= 3 && !sensetaules(cami(e.ajustos.cami)) ? bandesper(e.ajustos) : 1;
+// The most bands that the settings give for grid m.
+int bandesajustos(const Escombrador& e, const Malla& m) {
+    return m.files >= 3 && !sensetaules(cami(e.ajustos.cami, m.cols)) ? bandesper(e.ajustos, m) : 1;
 }
 
-bool maximfet(const Escombrador& e) {
+bool maximfet(const Escombrador& e, const Malla& m) {
     const Feines& f = *e.feines;
-    return f.maxim > 0 && f.filesmaxim == files && f.colsmaxim == cols;
+    return f.maxim > 0 && f.filesmaxim == m.files && f.colsmaxim == m.cols;
 }
 
 // The same, and the pool that takes them; a thread that the system would
 // not start leaves fewer.
-int maximbandes(Escombrador& e) {
+int maximbandes(Escombrador& e, const Malla& m) {
     Feines& f = *e.feines;
-    if (maximfet(e)) return f.maxim;
-    int n = bandesajustos(e);
+    if (maximfet(e, m)) return f.maxim;
+    int n = bandesajustos(e, m);
     if (n > f.fillscolla) {
         if (!f.colla) f.colla.reset(new Colla());
         f.fillscolla = ampliar(*f.colla, n);
     }
     n = std::min(n, f.fillscolla);
     f.maxim = n;
-    f.filesmaxim = files;
-    f.colsmaxim = cols;
+    f.filesmaxim = m.files;
+    f.colsmaxim = m.cols;
     iniciartria(f.tria, e.ajustos.bandes, n);
     return n;
 }
@@ -196,7 +197,8 @@ int maximbandes(Escombrador& e) {
 // next sweep reads them (the working copy holds X as it stands).
 void repartir(Feines& f, int n) {
     Taules& t = f.taules;
-    const int interiors = files - 2;
+    const int cols = f.malla.cols;
+    const int interiors = f.malla.files - 2;
     f.nbandes = n;
     for (int k = 0; k < n; k++) {
         Fil& b = f.fils[k];
@@ -220,8 +222,8 @@ void ferbanda(void* dades, int k) {
     if (fs.nbandes == 1) return;
     Taules& t = fs.taules;
     const int seguent = t.paritat ^ 1;
-    std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (cols + 1) * sizeof(float));
-    std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (cols + 1) * sizeof(float));
+    std::memcpy(vora(t, seguent, k, 0), xf(t, f.primera), (f.cols + 1) * sizeof(float));
+    std::memcpy(vora(t, seguent, k, 1), xf(t, f.darrera), (f.cols + 1) * sizeof(float));
 }
 
 typedef std::chrono::steady_clock Rellotge;
@@ -278,22 +280,23 @@ Escombrador::~Escombrador() = default;
 
 // (The twin built with the straightforward sweep in every solve says so.)
 #if defined(MORVASK_ESCOMBRADA_DIRECTA)
-Cami camiescombrada(const Escombrador&) { return Cami::portable; }
-int filsescombrada(Escombrador&) { return 1; }
+Cami camiescombrada(const Escombrador&, const Malla&) { return Cami::portable; }
+int filsescombrada(Escombrador&, const Malla&) { return 1; }
 #else
-Cami camiescombrada(const Escombrador& e) { return cami(e.ajustos.cami); }
-int filsescombrada(Escombrador& e) { return maximbandes(e); }
+Cami camiescombrada(const Escombrador& e, const Malla& m) { return cami(e.ajustos.cami, m.cols); }
+int filsescombrada(Escombrador& e, const Malla& m) { return maximbandes(e, m); }
 #endif
 
 int bandesescombrada(const Escombrador& e) { return e.feines->nbandes; }
 
 Recompte recomptes(const Escombrador& e) { return e.feines->taules.recompte; }
-void reiniciarrecomptes(Escombrador& e) { e.feines->taules.recompte = Recompte{}; }
 
-void prepararescombrades(Escombrador& e, const GridField& forc) {
-    if (sensetaules(cami(e.ajustos.cami))) return;
+void prepararescombrades(Escombrador& e, const Malla& m, const GridField& X, const GridField& forc) {
+    if (sensetaules(cami(e.ajustos.cami, m.cols))) return;
     Feines& f = *e.feines;
     Taules& t = f.taules;
+    const int files = m.files, cols = m.cols;
+    f.malla = m;
     for (int i = 1; i <= files; i++) {
         for (int j = 1; j <= cols; j++) {
             xf(t, i)[j] = X[i][j];
@@ -308,7 +311,7 @@ void prepararescombrades(Escombrador& e, const GridField& forc) {
         t.minint[0][i] = t.minint[1][i] = minbits(X[i], 2, cols - 1);
     }
     t.paritat = 0;
-    maximbandes(e);
+    maximbandes(e, m);
     for (int k = 0; k < MAXFILS; k++) {
         f.fils[k].recompte = Recompte{};
         f.triatges[k] = Triatge{{-1, -1}, 0, PROVA, PROVA, false};
@@ -317,29 +320,30 @@ void prepararescombrades(Escombrador& e, const GridField& forc) {
     if (files >= 3) repartir(f, bandesseguents(f.tria));
 }
 
-void tancarescombrades(Escombrador& e) {
-    if (sensetaules(cami(e.ajustos.cami))) return;
-    for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) X[i][j] = xf(e.feines->taules, i)[j];
+void tancarescombrades(Escombrador& e, const Malla& m, GridField& X) {
+    if (sensetaules(cami(e.ajustos.cami, m.cols))) return;
+    for (int i = 2; i <= m.files - 1; i++)
+        for (int j = 2; j <= m.cols - 1; j++) X[i][j] = xf(e.feines->taules, i)[j];
 }
 
-float sumaresidus(Escombrador& e, const GridField& resid) {
+float sumaresidus(Escombrador& e, const Malla& m, const GridField& resid) {
     e.feines->taules.recompte.sumes++;
     float suma = 0.0f;
-    for (int j = 2; j <= cols - 1; j++)
-        for (int i = 2; i <= files - 1; i++) suma = acumular(suma, resid[i][j]);
+    for (int j = 2; j <= m.cols - 1; j++)
+        for (int i = 2; i <= m.files - 1; i++) suma = acumular(suma, resid[i][j]);
     return suma;
 }
 
 // The decision from the lane sums: marges.h, 7.
-bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
+bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridField& forc, GridField& resid) {
     const double llindar = 0.001;
+    const int files = m.files, cols = m.cols;
     if (files < 3 || cols < 3) return false;  // no interior: the sum is 0
-    const Cami c = cami(e.ajustos.cami);
+    const Cami c = cami(e.ajustos.cami, cols);
     Feines& fs = *e.feines;
     Taules& t = fs.taules;
-    if (c == Cami::portable) return escombrada(forc, resid) > llindar;
-    if (c == Cami::doble) return escombradadoble(forc, resid, t.recompte) > llindar;
+    if (c == Cami::portable) return escombrada(m, X, forc, resid) > llindar;
+    if (c == Cami::doble) return escombradadoble(m, X, forc, resid, t.recompte) > llindar;
     const int n = bandesseguents(fs.tria);
     if (n != fs.nbandes) repartir(fs, n);
     const int par = t.paritat;
@@ -352,6 +356,8 @@ bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
         f.nousmax = t.maxint[par ^ 1];
         f.nousmin = t.minint[par ^ 1];
         f.bessons = bessonsprimer(e.ajustos.empats, fs.triatges[k]);
+        f.cols = cols;
+        f.d = m.d;
     }
     fs.cami = c;
     fs.forc = &forc;
@@ -396,5 +402,5 @@ bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid) {
     const double marge = 1.0 + 2.0 * np / 16777216.0;
     if (suma > llindar * marge) return true;
     if (suma < llindar / marge) return false;
-    return sumaresidus(e, resid) > llindar;
+    return sumaresidus(e, m, resid) > llindar;
 }

@@ -116,13 +116,13 @@ struct Escombrador {
     std::unique_ptr<Feines> feines;
 };
 
-// The path that the sweeps of the current grid take (a path narrower than
-// the grid's rows, or one without threads, may stand in for the chosen one).
-Cami camiescombrada(const Escombrador& e);
+// The path that the sweeps of grid m take (a path narrower than the grid's
+// rows, or one without threads, may stand in for the chosen one).
+Cami camiescombrada(const Escombrador& e, const Malla& m);
 
-// The most threads that the sweeps of the current grid may use: those that
-// the settings allow and that the system would start (it starts them).
-int filsescombrada(Escombrador& e);
+// The most threads that the sweeps of grid m may use: those that the
+// settings allow and that the system would start (it starts them).
+int filsescombrada(Escombrador& e, const Malla& m);
 
 // The bands of the latest sweep.
 int bandesescombrada(const Escombrador& e);
@@ -130,19 +130,18 @@ int bandesescombrada(const Escombrador& e);
 // Makes the working copy of X and the row tables that the sweeps read;
 // call it whenever X or forc has been changed other than by the sweeps
 // themselves (relaxacio does, at the start of every solve).
-void prepararescombrades(Escombrador& e, const GridField& forc);
+void prepararescombrades(Escombrador& e, const Malla& m, const GridField& X, const GridField& forc);
 
 // One sweep. Returns whether the float sum of absolute residuals is above
 // 0.001, as the straightforward sweep's sum would be. The residuals are in
 // resid at once; the new values of X may stay in a working copy until
 // tancarescombrades.
-bool escombradarapida(Escombrador& e, const GridField& forc, GridField& resid);
+bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridField& forc, GridField& resid);
 
 // Brings X up to date after fast sweeps (the end of a solve).
-void tancarescombrades(Escombrador& e);
+void tancarescombrades(Escombrador& e, const Malla& m, GridField& X);
 
 // The float sum of the absolute residuals in resid, in column order.
-float sumaresidus(Escombrador& e, const GridField& resid);
+float sumaresidus(Escombrador& e, const Malla& m, const GridField& resid);
 
 Recompte recomptes(const Escombrador& e);
-void reiniciarrecomptes(Escombrador& e);

@@ -98,6 +98,9 @@ struct Fil {
     bool bessons;
     Recompte recompte;
     double suma;  // of the band's residuals' magnitudes
+    // The grid's columns and spacing, for the band's sweep.
+    int cols;
+    float d;
 };
 
 inline float* xf(Taules& t, int i) { return t.Xf[i] + DESPLF; }

@@ -16,7 +16,6 @@ namespace {
 const uint32_t SENTINELLA = 0x7fa5a5a5;  // a NaN that no reader writes
 
 GridField camp;
-float hdr[7];
 float buf[MIDABUF];
 
 void requerir(bool condicio, const char* que) {
@@ -48,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int j = 0; j < MIDA; j++) std::memcpy(&camp[i][j], &SENTINELLA, sizeof(float));
     char missatge[256];
     std::memset(missatge, 'x', sizeof missatge);
-    int32_t cols = 0, files = 0;
-    bool ok = llegirentrada(f, hdr, cols, files, buf, missatge, sizeof missatge);
+    Malla m;
+    bool ok = llegirentrada(f, m, buf, missatge, sizeof missatge);
+    const int32_t cols = m.cols, files = m.files;
     if (!ok) {
         requerir(std::memchr(missatge, '\0', sizeof missatge) != nullptr, "message not terminated");
         requerir(std::strstr(missatge, "morvask.txt") != nullptr, "message does not name the file");
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     requerir(cols >= 1 && cols <= MAXPUNTS && files >= 1 && files <= MAXPUNTS, "a grid that does not fit was accepted");
-    requerir(cols == to_int32(hdr[1]) && files == to_int32(hdr[4]), "header and grid differ");
+    requerir(cols == to_int32(m.hdr.columnes) && files == to_int32(m.hdr.files), "header and grid differ");
 
-    omplircamp(buf, files, cols, camp);
+    omplircamp(buf, m, camp);
     std::fclose(f);
     // Inside the grid: every height read, none left more than 1000 m above
     // its predecessor in reading order. Outside it: nothing written.
