@@ -14,49 +14,45 @@
 #include "base/precisio.h"
 #include "bench/plana.h"
 #include "driver/ajustos.h"
-#include "driver/inici.h"
-#include "driver/pas.h"
-#include "io/camp.h"
+#include "driver/biblioteca.h"
 #include "io/dades.h"
-#include "model/camps.h"
-#include "model/configuracio.h"
 #include "model/derivades.h"
 #include "model/escombrada/rapida.h"
-#include "model/estat.h"
 #include "model/filtre.h"
 #include "model/forcament.h"
 #include "model/relaxacio.h"
 
 namespace {
 
-// The driver's state, as the benchmarks set it up.
-Configuracio conf;
-Camps camps;
-int32_t comptador = 0;
+// The forecast that the sweep benchmarks set up (the forecasts make their
+// own).
+Previsio& P = *new Previsio();
 
 // The sweepers' settings from MORVASK_ISA and MORVASK_THREADS, as the
 // program takes them (BM_comparacio and BM_escombradarapida name their own
 // path).
 Ajustos ajustosentorn;
 
-// An analysis as a run reads it (one hemisphere, smoothing on), from the
-// example file or, where `text` is given, from that text.
-bool carregar(const std::string* text) {
+// An analysis as a run reads it, into p with the settings of a run of one
+// hemisphere with smoothing on, from the example file or, where `text` is
+// given, from that text.
+bool carregar(Previsio& p, const std::string* text) {
     FILE* f = text ? fmemopen(const_cast<char*>(text->data()), text->size(), "r")
                    : std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
     if (!f) return false;
-    nf = 1.0f;
-    char missatge[256];
-    static float buf[MIDABUF];
-    bool ok = iniciar(f, conf, buf, missatge, sizeof missatge);
-    if (ok) omplircamp(buf, files, cols, geopot);
+    Analisi a;
+    std::string missatge;
+    bool ok = llegiranalisi(f, a, missatge);
     std::fclose(f);
-    conf.bihemis = 0;
-    conf.filtrar = 1;
-    return ok;
+    if (!ok) return false;
+    Opcions o;
+    o.bihemis = 0;
+    o.filtrar = 1;
+    carregar(p, a, o);
+    p.comptador = 0;
+    p.passos = 0;
+    return true;
 }
-
-bool carregarexemple() { return carregar(nullptr); }
 
 // The large forecast's analysis: 199 x 199 points from 10N by 0.4 degrees
 // of latitude, so that d = 44480 m and d2 = 483025 2^12 has 19 bits, as
@@ -76,27 +72,26 @@ const std::string& analisigran() {
 // smoothed as a run smooths it) on rows from the equator to the pole and
 // columns from 90W to 90E, halfway through its solve.
 void forcamentdeprova(int nfiles, int ncols) {
-    files = nfiles;
-    cols = ncols;
-    constants();
-    nf = 1.0f;
-    conf.bihemis = 0;
-    conf.canvisigne = 0;
-    conf.hdr[5] = 0.0f;
-    conf.hdr[6] = to_float(wide(90.0f) / wide(files - 1));
-    d = espaiat(d, conf.hdr[6]);
+    const int files = nfiles, cols = ncols;
+    P.malla = Malla();
+    P.malla.files = files;
+    P.malla.cols = cols;
+    P.opcions = Opcions();
+    P.malla.hdr.lat1 = 0.0f;
+    P.malla.hdr.dlat = to_float(wide(90.0f) / wide(files - 1));
+    P.malla.d = espaiat(D_INICIAL, P.malla.hdr.dlat);
     const double rad = 3.14159265358979 / 180.0;
     for (int i = 1; i <= files; i++) {
         double lat = 90.0 * (i - 1) / (files - 1);
         for (int j = 1; j <= cols; j++) {
             double lon = -90.0 + 180.0 * (j - 1) / (cols - 1);
             double s = std::sin(2.0 * lat * rad);
-            geopot[i][j] = static_cast<float>(
+            P.geopot[i][j] = static_cast<float>(
                 std::lround(5475.0 + 375.0 * std::cos(2.0 * lat * rad) + 100.0 * s * s * std::cos(4.0 * lon * rad)));
         }
     }
-    filtre();
-    forcament(conf, camps);
+    filtre(P);
+    forcament(P);
 }
 
 // The fields of the sweep benchmarks, argument `camp`: the test field of
@@ -108,11 +103,13 @@ void forcamentdeprova(int nfiles, int ncols) {
 // are small: there their double values often land on a float midpoint.
 enum Camp { PROVA = 0, EXEMPLE = 1, EXEMPLETARD = 2, GRANTARD = 3 };
 
+Sistema sistema() { return Sistema{P.X, P.camps.forc, P.camps.resid}; }
+
 void forcar(int nfiles, int ncols, int camp) {
     if (camp == PROVA) return forcamentdeprova(nfiles, ncols);
-    carregar(camp == GRANTARD ? &analisigran() : nullptr);
-    filtre();
-    forcament(conf, camps);
+    carregar(P, camp == GRANTARD ? &analisigran() : nullptr);
+    filtre(P);
+    forcament(P);
 }
 
 // A solve in progress on the field `camp`: half of its sweeps done, or
@@ -120,13 +117,14 @@ void forcar(int nfiles, int ncols, int camp) {
 void preparar(int nfiles, int ncols, int camp) {
     forcar(nfiles, ncols, camp);
     Escombrador e(ajustosentorn);
-    relaxacio(e, camps.forc, camps.resid, comptador, stdout);
-    int fetes = camp == EXEMPLETARD || camp == GRANTARD ? comptador * 9 / 10 : comptador / 2;
+    float residu;
+    relaxacio(e, P.malla, sistema(), P.comptador, residu);
+    int fetes = camp == EXEMPLETARD || camp == GRANTARD ? P.comptador * 9 / 10 : P.comptador / 2;
     forcar(nfiles, ncols, camp);
-    for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) camps.forc[i][j] = X[i][j];
-    contorn();
-    for (int k = 0; k < fetes; k++) escombrada(camps.forc, camps.resid);
+    for (int i = 2; i <= P.malla.files - 1; i++)
+        for (int j = 2; j <= P.malla.cols - 1; j++) P.camps.forc[i][j] = P.X[i][j];
+    contorn(P.malla, P.X);
+    for (int k = 0; k < fetes; k++) escombrada(P.malla, P.X, P.camps.forc, P.camps.resid);
 }
 
 void comptarpunts(benchmark::State& state, int n, int m) {
@@ -148,7 +146,7 @@ bool comencar(benchmark::State& state, int arg, Ajustos& a, GridField& inici) {
         return false;
     }
     preparar(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
-    std::memcpy(inici, X, sizeof inici);
+    std::memcpy(inici, P.X, sizeof inici);
     return true;
 }
 
@@ -169,12 +167,12 @@ void BM_escombrada(benchmark::State& state) {
     int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
     preparar(n, m, static_cast<int>(state.range(2)));
     static GridField inici;
-    std::memcpy(inici, X, sizeof inici);
+    std::memcpy(inici, P.X, sizeof inici);
     int64_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(escombrada(camps.forc, camps.resid));
+        benchmark::DoNotOptimize(escombrada(P.malla, P.X, P.camps.forc, P.camps.resid));
         // Start again now and then so that every sweep sees similar values.
-        if (++k % 1000 == 0) std::memcpy(X, inici, sizeof inici);
+        if (++k % 1000 == 0) std::memcpy(P.X, inici, sizeof inici);
     }
     comptarpunts(state, n, m);
 }
@@ -195,13 +193,13 @@ void BM_escombradarapida(benchmark::State& state) {
     static GridField inici;
     if (!comencar(state, 3, a, inici)) return;
     Escombrador e(a);
-    prepararescombrades(e, camps.forc);
+    prepararescombrades(e, P.malla, P.X, P.camps.forc);
     int64_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
+        benchmark::DoNotOptimize(escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid));
         if (++k % 1000 == 0) {
-            std::memcpy(X, inici, sizeof inici);
-            prepararescombrades(e, camps.forc);
+            std::memcpy(P.X, inici, sizeof inici);
+            prepararescombrades(e, P.malla, P.X, P.camps.forc);
         }
     }
     comptarpunts(state, n, m);
@@ -229,10 +227,11 @@ double mediana(std::vector<double> v) {
 
 // The seconds of `tanda` fast sweeps by `e` from the state `inici`.
 double segonsrapides(Escombrador& e, const GridField& inici, int tanda) {
-    std::memcpy(X, inici, sizeof(GridField));
-    prepararescombrades(e, camps.forc);
+    std::memcpy(P.X, inici, sizeof(GridField));
+    prepararescombrades(e, P.malla, P.X, P.camps.forc);
     const auto t0 = std::chrono::steady_clock::now();
-    for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombradarapida(e, camps.forc, camps.resid));
+    for (int k = 0; k < tanda; k++)
+        benchmark::DoNotOptimize(escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -258,9 +257,9 @@ void BM_comparacio(benchmark::State& state) {
     std::vector<double> directes, rapides, vegades;
     double total_directa = 0.0, total_rapida = 0.0;
     for (auto _ : state) {
-        std::memcpy(X, inici, sizeof inici);
+        std::memcpy(P.X, inici, sizeof inici);
         auto t0 = Rellotge::now();
-        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada(camps.forc, camps.resid));
+        for (int k = 0; k < tanda; k++) benchmark::DoNotOptimize(escombrada(P.malla, P.X, P.camps.forc, P.camps.resid));
         auto t1 = Rellotge::now();
         double a = std::chrono::duration<double>(t1 - t0).count();
         double b = segonsrapides(e, inici, tanda);
@@ -276,7 +275,7 @@ void BM_comparacio(benchmark::State& state) {
     state.counters["rapida"] = mediana(rapides);
     state.counters["vegades"] = mediana(vegades);
     state.counters["vegades_total"] = total_directa / total_rapida;
-    state.counters["fils"] = filsescombrada(e);
+    state.counters["fils"] = filsescombrada(e, P.malla);
     comptadorsrecompte(state, e);
 }
 BENCHMARK(BM_comparacio)
@@ -303,7 +302,7 @@ void BM_plana(benchmark::State& state) {
     const int64_t punts = static_cast<int64_t>(n - 2) * (m - 2);
     const int tanda = static_cast<int>(std::max<int64_t>(25, 200000 / punts));
     const double escombrada1 = static_cast<double>(tanda) * static_cast<double>(punts);
-    const float d2 = d * d;
+    const float d2 = P.malla.d * P.malla.d;
     typedef std::chrono::steady_clock Rellotge;
     std::vector<double> planes, rapides, vegades;
     for (auto _ : state) {
@@ -311,8 +310,8 @@ void BM_plana(benchmark::State& state) {
         auto t0 = Rellotge::now();
         for (int k = 0; k < tanda; k++) {
             benchmark::DoNotOptimize(ajustos.cami == Cami::avx512
-                                         ? escombradaplanaavx512(Xp, camps.forc, residp, n, m, d2)
-                                         : escombradaplanaavx2(Xp, camps.forc, residp, n, m, d2));
+                                         ? escombradaplanaavx512(Xp, P.camps.forc, residp, n, m, d2)
+                                         : escombradaplanaavx2(Xp, P.camps.forc, residp, n, m, d2));
         }
         auto t1 = Rellotge::now();
         const double a = std::chrono::duration<double>(t1 - t0).count();
@@ -340,25 +339,26 @@ BENCHMARK(BM_plana)
 void BM_previsio(benchmark::State& state) {
     const int passos = static_cast<int>(state.range(0));
     const bool rapida = state.range(1) == 1;
-    if (!carregarexemple()) {
+    std::unique_ptr<Previsio> p(new Previsio(ajustosentorn));
+    if (!carregar(*p, nullptr)) {
         state.SkipWithError("no es troba examples/morvask.txt");
         return;
     }
     static GridField inici;
-    std::memcpy(inici, geopot, sizeof inici);
+    std::memcpy(inici, p->geopot, sizeof inici);
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
-    Escombrador e(ajustosentorn);
     for (auto _ : state) {
-        std::memcpy(geopot, inici, sizeof inici);
-        comptador = 0;
+        std::memcpy(p->geopot, inici, sizeof inici);
+        p->comptador = 0;
         for (int k = 1; k <= passos; k++) {
-            pas(conf, camps, e, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
-            escombrades += comptador;
+            avancar(*p, rapida ? relaxacio : relaxaciodirecta);
+            escriureregistre(nul, *p);
+            escombrades += p->comptador;
         }
     }
     std::fclose(nul);
-    if (rapida) comptadorsrecompte(state, e);
+    if (rapida) comptadorsrecompte(state, p->escombrador);
     state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_previsio)->ArgsProduct({{1, 9}, {0, 1}})->ArgNames({"passos", "rapida"})->Unit(benchmark::kMillisecond);
@@ -373,23 +373,23 @@ void BM_previsiogran(benchmark::State& state) {
     const bool rapida = nfils >= 0;
     Ajustos a = ajustosentorn;
     if (nfils > 0) a.fils = nfils;
-    Escombrador e(a);
+    std::unique_ptr<Previsio> p(new Previsio(a));
     FILE* nul = std::fopen("/dev/null", "wb");
     int64_t escombrades = 0;
     for (auto _ : state) {
-        if (!carregar(&analisigran())) {
+        if (!carregar(*p, &analisigran())) {
             state.SkipWithError("the analysis does not read");
             break;
         }
-        comptador = 0;
         for (int k = 1; k <= 2; k++) {
-            pas(conf, camps, e, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
-            escombrades += comptador;
+            avancar(*p, rapida ? relaxacio : relaxaciodirecta);
+            escriureregistre(nul, *p);
+            escombrades += p->comptador;
         }
     }
     std::fclose(nul);
-    if (rapida) comptadorsrecompte(state, e);
-    if (rapida) state.counters["fils"] = filsescombrada(e);
+    if (rapida) comptadorsrecompte(state, p->escombrador);
+    if (rapida) state.counters["fils"] = fils(*p);
     state.counters["escombrades"] = static_cast<double>(escombrades) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(benchmark::kMillisecond);

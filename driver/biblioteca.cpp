@@ -17,14 +17,18 @@ bool llegiranalisi(FILE* entrada, Analisi& a, std::string& missatge) {
     return true;
 }
 
-std::unique_ptr<Previsio> crearprevisio(const Analisi& a, const Opcions& o, const Ajustos& ajustos) {
-    std::unique_ptr<Previsio> p(new Previsio(ajustos));
-    p->malla = a.malla;
-    p->malla.d = espaiat(D_INICIAL, a.malla.hdr.dlat);
-    p->opcions = o;
+void carregar(Previsio& p, const Analisi& a, const Opcions& o) {
+    p.malla = a.malla;
+    p.malla.d = espaiat(D_INICIAL, a.malla.hdr.dlat);
+    p.opcions = o;
     size_t k = 0;
     for (int i = 1; i <= a.malla.files; i++)
-        for (int j = 1; j <= a.malla.cols; j++) p->geopot[i][j] = a.alcades[k++];
+        for (int j = 1; j <= a.malla.cols; j++) p.geopot[i][j] = a.alcades[k++];
+}
+
+std::unique_ptr<Previsio> crearprevisio(const Analisi& a, const Opcions& o, const Ajustos& ajustos) {
+    std::unique_ptr<Previsio> p(new Previsio(ajustos));
+    carregar(*p, a, o);
     return p;
 }
 

@@ -45,6 +45,10 @@ bool llegiranalisi(FILE* entrada, Analisi& a, std::string& missatge);
 // and its grid spacing from the latitude step; its sweeper takes `ajustos`.
 std::unique_ptr<Previsio> crearprevisio(const Analisi& a, const Opcions& o, const Ajustos& ajustos = Ajustos());
 
+// The same start in a forecast that exists (its fields outside the grid,
+// its counters and its sweeper as they are).
+void carregar(Previsio& p, const Analisi& a, const Opcions& o);
+
 // How a forecast stands: steps still to take, every time level asked for
 // computed (at least one step is always taken), or a solve that did not
 // converge, which ends it.

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* MESOS[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+const char* const MESOS[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
 int xifres(const std::string& s, size_t a, size_t n) {
     int v = 0;

@@ -25,8 +25,8 @@ struct Previsio {
     GridField X = {};       // forcing, then height tendency (m/s)
     Camps camps = {};       // the working fields of a step
     Escombrador escombrador;
-    int32_t comptador = 0;     // sweeps of the latest solve, 0 before the first
-    int32_t passos = 0;        // steps taken
+    int32_t comptador = 0;      // sweeps of the latest solve, 0 before the first
+    int32_t passos = 0;         // steps taken
     bool noconvergeix = false;  // the latest solve passed the cap
-    float residu = 0.0f;       // the sum of absolute residuals of that solve
+    float residu = 0.0f;        // the sum of absolute residuals of that solve
 };

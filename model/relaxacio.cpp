@@ -44,8 +44,8 @@ bool resoldre(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptad
     contorn(m, s.X);
     if (!directa) prepararescombrades(e, m, s.X, s.forc);
     for (;;) {
-        bool sobre = directa ? escombrada(m, s.X, s.forc, s.resid) > llindar
-                             : escombradarapida(e, m, s.X, s.forc, s.resid);
+        bool sobre =
+            directa ? escombrada(m, s.X, s.forc, s.resid) > llindar : escombradarapida(e, m, s.X, s.forc, s.resid);
         comptador = comptador + 1;
         if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades(e, m, s.X);
         if (comptador > MAXESCOMBRADES) {

@@ -13,14 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/inici.h"
 #include "io/camp.h"
 #include "model/derivades.h"
-#include "model/estat.h"
 
-Configuracio conf;
-Camps camps;
-int32_t comptador = 0;
+Previsio& P = *new Previsio();
 
 namespace {
 
@@ -62,43 +58,49 @@ void escriurefitxer(const std::string& cami, const std::string& contingut) {
 }
 
 void reiniciar(int nfiles, int ncols) {
-    files = nfiles;
-    cols = ncols;
-    std::memset(geopot, 0, sizeof geopot);
-    std::memset(X, 0, sizeof X);
-    std::memset(&camps, 0, sizeof camps);
-    conf = Configuracio();
-    comptador = 0;
-    nf = 1.0f;
-    equador = 0;
-    g = 9.81f;
-    pi = 3.14159f;
+    P.malla = Malla();
+    P.malla.files = nfiles;
+    P.malla.cols = ncols;
+    std::memset(P.geopot, 0, sizeof P.geopot);
+    std::memset(P.X, 0, sizeof P.X);
+    std::memset(&P.camps, 0, sizeof P.camps);
+    P.planeta = Planeta();
+    P.opcions = Opcions();
+    P.comptador = 0;
+    P.passos = 0;
+    P.noconvergeix = false;
+    P.residu = 0.0f;
 }
 
-Escombrador& escombradorprova() {
-    static Escombrador e;
-    return e;
-}
+Escombrador& escombradorprova() { return P.escombrador; }
 
 std::string sortidasolucio(Solucio solucio, bool* convergeix, Escombrador& e) {
     char* text = nullptr;
     size_t mida = 0;
     FILE* out = open_memstream(&text, &mida);
-    *convergeix = solucio(e, camps.forc, camps.resid, comptador, out);
+    float residu = 0.0f;
+    *convergeix = solucio(e, P.malla, Sistema{P.X, P.camps.forc, P.camps.resid}, P.comptador, residu);
+    if (!*convergeix) informenoconvergeix(out, P.malla, residu);
     std::fclose(out);
     std::string s(text, mida);
     std::free(text);
     return s;
 }
 
-void carregarexemple() {
+Analisi analisiexemple() {
     FILE* f = std::fopen(EXEMPLES_DIR "/morvask.txt", "r");
     if (!f) throw std::runtime_error("examples/morvask.txt");
-    char missatge[256];
-    static float buf[MIDABUF];
-    if (!iniciar(f, conf, buf, missatge, sizeof missatge)) throw std::runtime_error(missatge);
-    omplircamp(buf, files, cols, geopot);
+    Analisi a;
+    std::string missatge;
+    const bool ok = llegiranalisi(f, a, missatge);
     std::fclose(f);
+    if (!ok) throw std::runtime_error(missatge);
+    return a;
+}
+
+void carregarexemple(const Opcions& o) {
+    reiniciar(0, 0);
+    carregar(P, analisiexemple(), o);
 }
 
 std::vector<float> floatsde(const std::string& bytes) {

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "base/precisio.h"
+#include "driver/biblioteca.h"
 #include "driver/pas.h"
-#include "model/camps.h"
-#include "model/configuracio.h"
-#include "model/estat.h"
+#include "model/pas.h"
+#include "model/previsio.h"
 
-// The driver's state, as the tests set it up by hand: the settings and the
-// header, the working fields, the sweep count.
-extern Configuracio conf;
-extern Camps camps;
-extern int32_t comptador;
+// The forecast that most tests set up by hand or from the example: one
+// for the whole test program (a test that needs another makes its own).
+extern Previsio& P;
 
 // A new folder under TMPDIR (or the system's temporary folder), removed
 // when the test that made it passes and kept, with a note of where it is,
@@ -28,18 +26,22 @@ void endreca(bool passat);
 std::string llegirfitxer(const std::string& cami);
 void escriurefitxer(const std::string& cami, const std::string& contingut);
 
-// A sweeper with the default settings, for the tests that need no other.
+// A sweeper with the default settings, for the tests that need no other
+// (P's own).
 Escombrador& escombradorprova();
 
-// What a solve of the working fields prints, and whether it converged.
+// What a solve of P's fields prints, as a step prints it, and whether it
+// converged.
 std::string sortidasolucio(Solucio solucio, bool* convergeix, Escombrador& e = escombradorprova());
 
-// Starts a run on the example analysis as the program does: the constants,
-// the header in conf.hdr, cols and files, the grid spacing in d, and the
-// heights in geopot.
-void carregarexemple();
+// The example analysis, read as the program reads it.
+Analisi analisiexemple();
 
-// Sets the global grid shape and clears every field and setting.
+// Starts P on the example analysis as the program does: the grid, its
+// spacing and the heights in geopot, with the settings `o`.
+void carregarexemple(const Opcions& o = Opcions());
+
+// Sets P's grid shape (spacing 0) and clears every field and setting.
 void reiniciar(int files, int cols);
 
 // Little-endian floats of a data file.

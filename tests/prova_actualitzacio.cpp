@@ -9,14 +9,14 @@ namespace {
 // of row `fila`.
 float actualitzat(int nfiles, int fila, float z, float x, int dtmin, int bh) {
     reiniciar(nfiles, 2);
-    conf.bihemis = bh;
+    P.opcions.bihemis = bh;
     for (int i = 1; i <= nfiles; i++)
         for (int j = 1; j <= 2; j++) {
-            geopot[i][j] = z;
-            X[i][j] = x;
+            P.geopot[i][j] = z;
+            P.X[i][j] = x;
         }
-    actualitzacio(dtmin, conf.bihemis);
-    return geopot[fila][1];
+    actualitzacio(P.malla, dtmin, P.opcions.bihemis, P.X, P.geopot);
+    return P.geopot[fila][1];
 }
 
 }  // namespace

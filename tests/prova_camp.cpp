@@ -5,7 +5,6 @@
 
 #include "ajuda.h"
 #include "io/camp.h"
-#include "model/estat.h"
 
 namespace {
 
@@ -50,22 +49,24 @@ TEST(Camp, CapcaleraITruncament) {
     };
     for (const Cas& c : casos) {
         FILE* f = obrirtext(c.text);
-        Lectura l = llegircapcalera(f, conf.hdr, cols, files);
+        Malla m;
+        Lectura l = llegircapcalera(f, m);
         EXPECT_EQ(l.llegits, 6);
-        EXPECT_EQ(cols, c.cols) << c.text;
-        EXPECT_EQ(files, c.files) << c.text;
+        EXPECT_EQ(m.cols, c.cols) << c.text;
+        EXPECT_EQ(m.files, c.files) << c.text;
         std::fclose(f);
     }
 }
 
 TEST(Camp, CapcaleraIncompleta) {
     FILE* f = obrirtext("73 -90 2.5\n");
-    Lectura l = llegircapcalera(f, conf.hdr, cols, files);
+    Malla m;
+    Lectura l = llegircapcalera(f, m);
     EXPECT_EQ(l.llegits, 3);
     EXPECT_TRUE(l.final);
     std::fclose(f);
     f = obrirtext("73 -90 x 37 0 2.5\n");
-    l = llegircapcalera(f, conf.hdr, cols, files);
+    l = llegircapcalera(f, m);
     EXPECT_EQ(l.llegits, 2);
     EXPECT_FALSE(l.final);
     std::fclose(f);
@@ -76,15 +77,15 @@ TEST(Camp, LecturaDespuntaIOmpleElCamp) {
     // cols = 3: the fourth height (row 2, column 1) is compared with the
     // third (row 1, column 3). Blanks and line ends read the same.
     FILE* f = obrirtext("3 0 1 2 0 1\n5000 5000\n\n5000 6500 \t5100\n5200\n9.5 trailing");
-    llegircapcalera(f, conf.hdr, cols, files);
+    llegircapcalera(f, P.malla);
     static float buf[MIDABUF];
-    EXPECT_EQ(llegircamp(f, files * cols, buf).llegits, 6);
+    EXPECT_EQ(llegircamp(f, P.malla.files * P.malla.cols, buf).llegits, 6);
     std::fclose(f);
-    omplircamp(buf, files, cols, geopot);
+    omplircamp(buf, P.malla, P.geopot);
     float esperat[3][4] = {{0}, {0, 5000, 5000, 5000}, {0, 5000, 5100, 5200}};
     for (int i = 1; i <= 2; i++)
-        for (int j = 1; j <= 3; j++) EXPECT_EQ(geopot[i][j], esperat[i][j]) << i << "," << j;
-    EXPECT_EQ(geopot[3][1], 0.0f);
+        for (int j = 1; j <= 3; j++) EXPECT_EQ(P.geopot[i][j], esperat[i][j]) << i << "," << j;
+    EXPECT_EQ(P.geopot[3][1], 0.0f);
 }
 
 TEST(Camp, NomesNombresDecimals) {
@@ -135,7 +136,8 @@ TEST(Camp, EntradaDiuOnFallaICitaElValor) {
         FILE* f = obrirtext(c.text);
         static float buf[MIDABUF];
         char missatge[256] = "";
-        bool ok = llegirentrada(f, conf.hdr, cols, files, buf, missatge, sizeof missatge);
+        Malla m;
+        bool ok = llegirentrada(f, m, buf, missatge, sizeof missatge);
         std::fclose(f);
         EXPECT_EQ(ok, c.missatge == nullptr) << c.text;
         if (c.missatge) {

@@ -5,15 +5,33 @@
 #include "ajuda.h"
 #include "model/coriolis.h"
 
+namespace {
+
+// The parameter of row r on P's grid with the first latitude and step
+// given, for data of both hemispheres (bh 1) or one.
+float coriolis(int r, float dlat, float lat1, int bh) {
+    P.malla.hdr.dlat = dlat;
+    P.malla.hdr.lat1 = lat1;
+    P.opcions.bihemis = bh;
+    return coriolis(P.malla, P.planeta, P.opcions, r);
+}
+
+int filacoriolis(int r, int bh) {
+    P.opcions.bihemis = bh;
+    return filacoriolis(P.malla, P.opcions, r);
+}
+
+}  // namespace
+
 TEST(Coriolis, FilesDeLaZonaEquatorial) {
     for (int nfiles : {10, 11}) {
         reiniciar(nfiles, 5);
-        equador = 1;
+        P.opcions.equador = 1;
         // m = 5: rows 5, 6, 7 take rows 8, 9, 10; rows 3, 4 take rows 0, 1.
         int esperat[] = {0, 1, 2, 0, 1, 8, 9, 10, 8, 9, 10, 11};
         for (int r = 1; r <= nfiles; r++) EXPECT_EQ(filacoriolis(r, 1), esperat[r]) << r;
         for (int r = 1; r <= nfiles; r++) EXPECT_EQ(filacoriolis(r, 0), r);
-        equador = 0;
+        P.opcions.equador = 0;
         for (int r = 1; r <= nfiles; r++) EXPECT_EQ(filacoriolis(r, 1), r);
     }
 }
@@ -23,7 +41,7 @@ TEST(Coriolis, ValorDeLaFilaAlterada) {
     float dlat = 10.0f, lat1 = -50.0f;
     float propi[12];
     for (int r = 0; r <= 11; r++) propi[r] = coriolis(r, dlat, lat1, 0);
-    equador = 1;
+    P.opcions.equador = 1;
     EXPECT_EQ(coriolis(5, dlat, lat1, 1), propi[8]);
     EXPECT_EQ(coriolis(3, dlat, lat1, 1), propi[0]);  // row 0: lat1 - dlat
     EXPECT_EQ(coriolis(2, dlat, lat1, 1), propi[2]);
@@ -50,13 +68,13 @@ TEST(Coriolis, ValorsFisics) {
 TEST(Coriolis, MultiplicadorDeRotacio) {
     reiniciar(37, 5);
     for (int r = 2; r <= 36; r++) {
-        nf = 1.0f;
+        P.opcions.nf = 1.0f;
         float u = coriolis(r, 2.5f, 0.0f, 0);
-        nf = 0.5f;
+        P.opcions.nf = 0.5f;
         EXPECT_EQ(coriolis(r, 2.5f, 0.0f, 0), u / 2);
-        nf = 2.0f;
+        P.opcions.nf = 2.0f;
         EXPECT_EQ(coriolis(r, 2.5f, 0.0f, 0), u * 2);
-        nf = 4.0f;
+        P.opcions.nf = 4.0f;
         EXPECT_EQ(coriolis(r, 2.5f, 0.0f, 0), u * 4);
     }
 }

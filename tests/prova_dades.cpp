@@ -44,11 +44,11 @@ TEST(Dades, EnterGranEsArrodoneixAlFloatMesProper) {
 TEST(Dades, RegistrePerFilesIColumnes) {
     reiniciar(2, 3);
     for (int i = 1; i <= 2; i++)
-        for (int j = 1; j <= 3; j++) geopot[i][j] = 10.0f * i + j + 0.5f;
-    geopot[3][1] = 99.0f;  // outside the grid: never written
+        for (int j = 1; j <= 3; j++) P.geopot[i][j] = 10.0f * i + j + 0.5f;
+    P.geopot[3][1] = 99.0f;  // outside the grid: never written
     std::string cami = directoritemporal() + "/r.dat";
     FILE* f = std::fopen(cami.c_str(), "wb");
-    ASSERT_TRUE(escriureregistre(f, geopot, 2, 3));
+    ASSERT_TRUE(escriureregistre(f, P.geopot, 2, 3));
     std::fclose(f);
     std::vector<float> v = floatsde(llegirfitxer(cami));
     EXPECT_EQ(v, (std::vector<float>{11, 12, 13, 21, 22, 23}));

@@ -22,26 +22,26 @@ TEST(Derivades, CampLinealDonaElMateixValorATotsElsEsquemes) {
     const float c = 7.0f;
     for (int direccio = 0; direccio <= 1; direccio++) {
         reiniciar(nfiles, ncols);
-        d = 278000.0f;
+        P.malla.d = 278000.0f;
         for (int i = 1; i <= nfiles; i++)
-            for (int j = 1; j <= ncols; j++) geopot[i][j] = c * (direccio == 0 ? j : i);
+            for (int j = 1; j <= ncols; j++) P.geopot[i][j] = c * (direccio == 0 ? j : i);
         for (int i = 2; i <= nfiles - 1; i++)
             for (int j = 2; j <= ncols - 1; j++) {
-                EXPECT_EQ(derivadacamp(geopot, i, j, direccio), wide(c) / wide(d))
+                EXPECT_EQ(derivadacamp(P.malla, P.geopot, i, j, direccio), wide(c) / wide(P.malla.d))
                     << i << "," << j << " dir " << direccio;
-                EXPECT_EQ(derivadacamp(geopot, i, j, 1 - direccio), 0) << i << "," << j;
+                EXPECT_EQ(derivadacamp(P.malla, P.geopot, i, j, 1 - direccio), 0) << i << "," << j;
             }
     }
 }
 
 TEST(Derivades, CampConstantDonaZero) {
     reiniciar(8, 8);
-    d = 111200.0f;
+    P.malla.d = 111200.0f;
     for (int i = 1; i <= 8; i++)
-        for (int j = 1; j <= 8; j++) geopot[i][j] = 5500.0f;
+        for (int j = 1; j <= 8; j++) P.geopot[i][j] = 5500.0f;
     for (int i = 2; i <= 7; i++)
         for (int j = 2; j <= 7; j++)
-            for (int dir = 0; dir <= 1; dir++) EXPECT_EQ(derivadacamp(geopot, i, j, dir), 0);
+            for (int dir = 0; dir <= 1; dir++) EXPECT_EQ(derivadacamp(P.malla, P.geopot, i, j, dir), 0);
 }
 
 TEST(Derivades, EsquemaSegonsLaPosicio) {
@@ -49,11 +49,11 @@ TEST(Derivades, EsquemaSegonsLaPosicio) {
     // second-order difference gives (3j^2 + 1) / d, the fourth-order one
     // 3j^2 / d, the one-sided ones their own differences.
     reiniciar(9, 9);
-    d = 2.0f;
+    P.malla.d = 2.0f;
     for (int i = 1; i <= 9; i++)
         for (int j = 1; j <= 9; j++) {
-            geopot[i][j] = static_cast<float>(j * j * j);
-            X[i][j] = static_cast<float>(i * i * i);
+            P.geopot[i][j] = static_cast<float>(j * j * j);
+            P.X[i][j] = static_cast<float>(i * i * i);
         }
     auto cub = [](int k) { return static_cast<ext>(k * k * k); };
     struct Cas {
@@ -68,40 +68,41 @@ TEST(Derivades, EsquemaSegonsLaPosicio) {
         {8, 4, (cub(5) - cub(3)) / 4}, {2, 2, (cub(3) - cub(2)) / 2},  // corner
     };
     for (const Cas& c : casos) {
-        EXPECT_EQ(derivadacamp(geopot, c.i, c.j, 0), c.x) << c.i << "," << c.j;
+        EXPECT_EQ(derivadacamp(P.malla, P.geopot, c.i, c.j, 0), c.x) << c.i << "," << c.j;
         // The same along y on the transposed field.
-        EXPECT_EQ(derivadacamp(X, c.j, c.i, 1), c.x) << c.j << "," << c.i;
+        EXPECT_EQ(derivadacamp(P.malla, P.X, c.j, c.i, 1), c.x) << c.j << "," << c.i;
     }
 }
 
 TEST(Derivades, CincColumnesFanServirLaDiferenciaCentrada) {
     reiniciar(7, 5);
-    d = 1.0f;
+    P.malla.d = 1.0f;
     float fila[] = {0, 1, 10, 100, 1000, 10000};
     for (int i = 1; i <= 7; i++)
-        for (int j = 1; j <= 5; j++) geopot[i][j] = fila[j];
-    EXPECT_EQ(derivadacamp(geopot, 4, 3, 0), (wide(1000.0f) - wide(10.0f)) / 2);
+        for (int j = 1; j <= 5; j++) P.geopot[i][j] = fila[j];
+    EXPECT_EQ(derivadacamp(P.malla, P.geopot, 4, 3, 0), (wide(1000.0f) - wide(10.0f)) / 2);
 }
 
 TEST(Derivades, EspaiatNegatiuCanviaElSigne) {
     reiniciar(9, 9);
     for (int i = 1; i <= 9; i++)
-        for (int j = 1; j <= 9; j++) geopot[i][j] = static_cast<float>(i * j + j * j);
+        for (int j = 1; j <= 9; j++) P.geopot[i][j] = static_cast<float>(i * j + j * j);
     ext positiu[10][10][2];
-    d = espaiat(55600.0f, 1.5f);
+    P.malla.d = espaiat(55600.0f, 1.5f);
     for (int i = 2; i <= 8; i++)
         for (int j = 2; j <= 8; j++)
-            for (int dir = 0; dir <= 1; dir++) positiu[i][j][dir] = derivadacamp(geopot, i, j, dir);
-    d = espaiat(55600.0f, -1.5f);
+            for (int dir = 0; dir <= 1; dir++) positiu[i][j][dir] = derivadacamp(P.malla, P.geopot, i, j, dir);
+    P.malla.d = espaiat(55600.0f, -1.5f);
     for (int i = 2; i <= 8; i++)
         for (int j = 2; j <= 8; j++)
-            for (int dir = 0; dir <= 1; dir++) EXPECT_EQ(derivadacamp(geopot, i, j, dir), -positiu[i][j][dir]);
+            for (int dir = 0; dir <= 1; dir++)
+                EXPECT_EQ(derivadacamp(P.malla, P.geopot, i, j, dir), -positiu[i][j][dir]);
 }
 
 TEST(Derivades, EspaiatZeroDonaInfinitsINaN) {
     reiniciar(9, 9);
-    d = 0.0f;
-    geopot[5][6] = 1.0f;
-    EXPECT_TRUE(std::isinf(derivadacamp(geopot, 5, 5, 0)));
-    EXPECT_TRUE(std::isnan(derivadacamp(geopot, 5, 5, 1)));
+    P.malla.d = 0.0f;
+    P.geopot[5][6] = 1.0f;
+    EXPECT_TRUE(std::isinf(derivadacamp(P.malla, P.geopot, 5, 5, 0)));
+    EXPECT_TRUE(std::isnan(derivadacamp(P.malla, P.geopot, 5, 5, 1)));
 }

@@ -20,7 +20,14 @@ const std::string PEGAT =
 // bytes after it (the template itself when it is refused).
 std::string pegar(const std::string& plantilla, bool* ok = nullptr) {
     std::string fet = plantilla;
-    bool r = pegat(plantilla, 73, 37, -90.0f, 2.5f, 0.0f, 2.5f, fet);
+    Malla m;
+    m.cols = 73;
+    m.files = 37;
+    m.hdr.lon1 = -90.0f;
+    m.hdr.dlon = 2.5f;
+    m.hdr.lat1 = 0.0f;
+    m.hdr.dlat = 2.5f;
+    bool r = pegat(plantilla, m, fet);
     if (ok) *ok = r;
     return fet;
 }

@@ -232,8 +232,9 @@ TEST(Execucio, LaRunEsDescriuAMateixa) {
     ASSERT_EQ(escombrades.size(), 3u);
     // The path that a sweeper of the program's settings takes on this grid
     // (14 columns: AVX2 rather than AVX-512), and one thread for it.
-    files = 12;
-    cols = 14;
+    Malla m;
+    m.files = 12;
+    m.cols = 14;
     Escombrador esc(llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_CORES"),
                                   std::getenv("MORVASK_ISA"), stderr));
     EXPECT_EQ(llegirfitxer(dir + "/morvask.run"),
@@ -241,7 +242,7 @@ TEST(Execucio, LaRunEsDescriuAMateixa) {
               "dtmin = 30\nnintervals = 4\nnf = 2\nbihemis = 1\nfiltrar = 1\ncanvisigne = 1\nequador = 1\n"
               "cols = 14\nlon1 = -30\ndlon = 2.5\nfiles = 12\nlat1 = -10\ndlat = 2.5\n"
               "inici = 2020-06-13T12:00Z\ncami = " +
-                  std::string(nomcami(camiescombrada(esc))) + "\nfils = 1\nregistres = 4\nescombrades = " +
+                  std::string(nomcami(camiescombrada(esc, m))) + "\nfils = 1\nregistres = 4\nescombrades = " +
                   escombrades[0] + " " + escombrades[1] + " " + escombrades[2] + "\nfinal = complet\n");
 
     std::ostringstream s;

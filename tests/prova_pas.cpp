@@ -20,6 +20,7 @@ struct Resultat {
     std::vector<float> registre;
 };
 
+// Step `istep` of P.
 Resultat unpas(int32_t istep) {
     char* text = nullptr;
     size_t mida = 0;
@@ -27,7 +28,8 @@ Resultat unpas(int32_t istep) {
     std::string cami = directoritemporal() + "/morvask.dat";
     FILE* dades = std::fopen(cami.c_str(), "wb");
     Resultat r;
-    r.pas = pas(conf, camps, escombradorprova(), comptador, istep, informe, dades, escriureregistre);
+    P.passos = istep - 1;
+    r.pas = pas(P, informe, dades, escriureregistre);
     std::fclose(dades);
     std::fclose(informe);
     r.informe.assign(text, mida);
@@ -39,21 +41,23 @@ Resultat unpas(int32_t istep) {
 }  // namespace
 
 TEST(Pas, ElRegistreEsElCampAvancat) {
-    carregarexemple();
-    conf.dtmin = 15;
-    conf.filtrar = 1;
+    Opcions o;
+    o.dtmin = 15;
+    o.filtrar = 1;
+    carregarexemple(o);
     GridField inici;
-    std::memcpy(inici, geopot, sizeof inici);
+    std::memcpy(inici, P.geopot, sizeof inici);
     Resultat r = unpas(1);
     ASSERT_EQ(r.pas, Pas::fet);
-    EXPECT_GT(comptador, 0);
-    EXPECT_EQ(r.informe, "Comptador=" + std::to_string(comptador) + "\nInterval=1\n\n");
+    EXPECT_GT(P.comptador, 0);
+    EXPECT_EQ(r.informe, "Comptador=" + std::to_string(P.comptador) + "\nInterval=1\n\n");
+    const int files = P.malla.files, cols = P.malla.cols;
     ASSERT_EQ(r.registre.size(), static_cast<size_t>(files * cols));
     bool mogut = false;
     for (int i = 1; i <= files; i++)
         for (int j = 1; j <= cols; j++) {
-            ASSERT_EQ(r.registre[(i - 1) * cols + (j - 1)], valorsortida(geopot[i][j])) << i << "," << j;
-            mogut = mogut || geopot[i][j] != inici[i][j];
+            ASSERT_EQ(r.registre[(i - 1) * cols + (j - 1)], valorsortida(P.geopot[i][j])) << i << "," << j;
+            mogut = mogut || P.geopot[i][j] != inici[i][j];
         }
     EXPECT_TRUE(mogut) << "the step left the field as it was";
 }
@@ -62,11 +66,11 @@ TEST(Pas, SolucioQueNoConvergeixNoEscriuRes) {
     // Heights alternating by 1000 m on a grid of 0.5 degrees: the first
     // step converges, the second does not within 20000 sweeps.
     reiniciar(15, 20);
-    conf.hdr[5] = 20.0f;
-    conf.hdr[6] = 0.5f;
-    d = 55600.0f;
-    for (int i = 1; i <= files; i++)
-        for (int j = 1; j <= cols; j++) geopot[i][j] = (i + j) % 2 ? 6000.0f : 5000.0f;
+    P.malla.hdr.lat1 = 20.0f;
+    P.malla.hdr.dlat = 0.5f;
+    P.malla.d = 55600.0f;
+    for (int i = 1; i <= P.malla.files; i++)
+        for (int j = 1; j <= P.malla.cols; j++) P.geopot[i][j] = (i + j) % 2 ? 6000.0f : 5000.0f;
     ASSERT_EQ(unpas(1).pas, Pas::fet);
     Resultat r = unpas(2);
     EXPECT_EQ(r.pas, Pas::noconvergeix);

@@ -34,8 +34,7 @@ void extremsfila(const Malla& m, const GridField& X, int i, Extrems& ex) {
 // 3, bounds rounded to nearest), from the values of rows i - 1 to i + 1
 // (a superset of those that the row's residuals read, which only widens
 // the margin) and the row's forcing. Returns whether the sums are exact.
-bool margefila(const Malla& m, const Extrems& ex, const GridField& forc, int i, double d2, double& crel,
-               double& cabs) {
+bool margefila(const Malla& m, const Extrems& ex, const GridField& forc, int i, double d2, double& crel, double& cabs) {
     uint32_t mx = 0, mn = 0xffffffffu, mf = 0;
     for (int k = i - 1; k <= i + 1; k++) {
         mx = ex.maxfila[k] > mx ? ex.maxfila[k] : mx;

@@ -28,8 +28,7 @@ Malla malla(int cols, int files, float lon1, float dlon, float lat1, float dlat)
 const Malla MALLES[] = {
     malla(73, 37, -90.0f, 2.5f, 0.0f, 2.5f),
     malla(1, 1, 0.0f, 0.0f, -0.0f, 0.0f),
-    malla(199, 199, -3.4e38f, std::numeric_limits<float>::infinity(), 3.4e38f,
-          std::numeric_limits<float>::quiet_NaN()),
+    malla(199, 199, -3.4e38f, std::numeric_limits<float>::infinity(), 3.4e38f, std::numeric_limits<float>::quiet_NaN()),
 };
 
 void requerir(bool condicio, const char* que) {
