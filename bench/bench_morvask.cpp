@@ -347,13 +347,14 @@ void BM_previsio(benchmark::State& state) {
     static GridField inici;
     std::memcpy(inici, geopot, sizeof inici);
     FILE* nul = std::fopen("/dev/null", "wb");
+    Registrador registre;
     int64_t escombrades = 0;
     Escombrador e(ajustosentorn);
     for (auto _ : state) {
         std::memcpy(geopot, inici, sizeof inici);
         comptador = 0;
         for (int k = 1; k <= passos; k++) {
-            pas(conf, camps, e, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
+            pas(conf, camps, e, comptador, k, nul, nul, registre, rapida ? relaxacio : relaxaciodirecta);
             escombrades += comptador;
         }
     }
@@ -375,6 +376,7 @@ void BM_previsiogran(benchmark::State& state) {
     if (nfils > 0) a.fils = nfils;
     Escombrador e(a);
     FILE* nul = std::fopen("/dev/null", "wb");
+    Registrador registre;
     int64_t escombrades = 0;
     for (auto _ : state) {
         if (!carregar(&analisigran())) {
@@ -383,7 +385,7 @@ void BM_previsiogran(benchmark::State& state) {
         }
         comptador = 0;
         for (int k = 1; k <= 2; k++) {
-            pas(conf, camps, e, comptador, k, nul, nul, escriureregistre, rapida ? relaxacio : relaxaciodirecta);
+            pas(conf, camps, e, comptador, k, nul, nul, registre, rapida ? relaxacio : relaxaciodirecta);
             escombrades += comptador;
         }
     }

@@ -7,7 +7,7 @@
 #include "model/forcament.h"
 
 Pas pas(const Configuracio& conf, Camps& c, Escombrador& e, int32_t& comptador, int32_t istep, FILE* informe,
-        FILE* dades, Escriptor escriure, Solucio resoldre) {
+        FILE* dades, Registrador& registre, Solucio resoldre) {
     if (calfiltrar(conf.bihemis, conf.filtrar, comptador)) filtre();
     forcament(conf, c);
     if (!resoldre(e, c.forc, c.resid, comptador, informe)) return Pas::noconvergeix;
@@ -17,6 +17,6 @@ Pas pas(const Configuracio& conf, Camps& c, Escombrador& e, int32_t& comptador, 
     contorn();
     actualitzacio(conf.dtmin, conf.bihemis);
     // The record right after the update: the advanced field.
-    if (!escriure(dades, geopot, files, cols)) return Pas::noescrit;
+    if (!registre.escriure(dades, geopot, files, cols)) return Pas::noescrit;
     return Pas::fet;
 }

@@ -6,17 +6,13 @@
 #include <cstdio>
 
 #include "base/graella.h"
+#include "driver/registrador.h"
 #include "model/camps.h"
 #include "model/configuracio.h"
-#include "io/dades.h"
 #include "model/relaxacio.h"
 
 // A tendency solve: relaxacio, or relaxaciodirecta for comparisons.
 typedef bool (*Solucio)(Escombrador& e, GridField& forc, GridField& resid, int32_t& comptador, FILE* out);
-
-// The writer of a step's record: escriureregistre, or the driver's own,
-// which also keeps count of the whole records for an interruption.
-typedef bool (*Escriptor)(FILE* dades, const GridField& F, int nfiles, int ncols);
 
 enum class Pas { fet, noconvergeix, noescrit };
 
@@ -24,8 +20,9 @@ enum class Pas { fet, noconvergeix, noescrit };
 // solve by the sweeper `e` (its sweeps in comptador), the progress report on a cleared
 // `informe`, the second smoothing decision and filtre2, the frame of X,
 // the height update, and the step's record appended to `dades` by
-// `escriure`. A solve
+// `registre`. A solve
 // that does not converge prints its lines to `informe` and ends the step
-// there (noconvergeix); a failed write gives noescrit.
+// there (noconvergeix); a failed write gives noescrit, its reason in
+// registre.error().
 Pas pas(const Configuracio& conf, Camps& c, Escombrador& e, int32_t& comptador, int32_t istep, FILE* informe,
-        FILE* dades, Escriptor escriure, Solucio resoldre = relaxacio);
+        FILE* dades, Registrador& registre, Solucio resoldre = relaxacio);

@@ -46,6 +46,6 @@ std::string textresum(const Configuracio& conf, const std::string& inici, const 
     return capresum(r);
 }
 
-bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, const char* final) {
-    return substituirnom("morvask.run", resum + cuaresum(registres, escombrades, final));
+bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac) {
+    return substituirnom("morvask.run", resum + cuaresum(registres, escombrades, nomdesenllac(desenllac)));
 }

@@ -1,7 +1,9 @@
-// One time step as the driver takes it: the record that it writes and the
-// end of a step whose solve does not converge.
+// One time step as the driver takes it: the record that it writes, the
+// end of a step whose solve does not converge, and a record that cannot be
+// written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +29,8 @@ Resultat unpas(int32_t istep) {
     std::string cami = directoritemporal() + "/morvask.dat";
     FILE* dades = std::fopen(cami.c_str(), "wb");
     Resultat r;
-    r.pas = pas(conf, camps, escombradorprova(), comptador, istep, informe, dades, escriureregistre);
+    Registrador registre;
+    r.pas = pas(conf, camps, escombradorprova(), comptador, istep, informe, dades, registre);
     std::fclose(dades);
     std::fclose(informe);
     r.informe.assign(text, mida);
@@ -73,4 +76,20 @@ TEST(Pas, SolucioQueNoConvergeixNoEscriuRes) {
     EXPECT_EQ(r.informe.rfind("El proces no convergeix\n\nfiles=15, columnes=20\nEl residu acumulat es : ", 0), 0u)
         << r.informe;
     EXPECT_TRUE(r.registre.empty());
+}
+
+TEST(Pas, RegistreNoEscritGuardaElMotiu) {
+    carregarexemple();
+    conf.dtmin = 15;
+    std::string cami = directoritemporal() + "/morvask.dat";
+    escriurefitxer(cami, "");
+    FILE* dades = std::fopen(cami.c_str(), "rb");  // the writes fail with EBADF
+    FILE* informe = std::fopen("/dev/null", "w");
+    Registrador registre;
+    EXPECT_EQ(registre.error(), 0);
+    EXPECT_EQ(pas(conf, camps, escombradorprova(), comptador, 1, informe, dades, registre), Pas::noescrit);
+    EXPECT_EQ(registre.error(), EBADF);
+    std::fclose(informe);
+    std::fclose(dades);
+    EXPECT_EQ(llegirfitxer(cami), "");
 }
