@@ -28,8 +28,8 @@ void seccio(bool dins);
 // What the handler needs to know about the run. Every change is made
 // inside a seccio.
 struct Interrupcio {
-    Fase fase = Fase::abans;
-    int registres = 0;  // whole records in the data file
+    Fase fase = Fase::abans;  // where the run is in its life (driver/vida.h)
+    int registres = 0;        // whole records in the data file
     // morvask.run as it would stand now with the interruption as its end:
     // everything before the count of records, then the sweep counts.
     std::string resum, escombrades;
