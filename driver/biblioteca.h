@@ -25,6 +25,7 @@
 
 #include "base/graella.h"
 #include "base/opcions.h"
+#include "driver/vida.h"
 #include "model/escombrada/rapida.h"
 #include "model/pas.h"
 #include "model/previsio.h"
@@ -49,10 +50,10 @@ std::unique_ptr<Previsio> crearprevisio(const Analisi& a, const Opcions& o, cons
 // its counters and its sweeper as they are).
 void carregar(Previsio& p, const Analisi& a, const Opcions& o);
 
-// How a forecast stands: steps still to take, every time level asked for
-// computed (at least one step is always taken), or a solve that did not
-// converge, which ends it.
-enum class Desenllac { encurs, complet, noconvergeix };
+// How a forecast stands (the run's end of driver/vida.h, as far as the
+// model knows it): steps still to take (encurs), every time level asked
+// for computed (complet; at least one step is always taken), or a solve
+// that did not converge, which ends it (noconvergeix).
 Desenllac desenllac(const Previsio& p);
 
 // Takes the next step (the straightforward solve with `resoldre` =

@@ -12,7 +12,9 @@
 #include "driver/pas.h"
 #include "driver/proces.h"
 #include "driver/plantilla.h"
+#include "driver/registrador.h"
 #include "driver/resum.h"
+#include "driver/vida.h"
 #include "io/dades.h"
 #include "io/descriptor.h"
 #include "io/fitxers.h"
@@ -35,24 +37,25 @@ int errorfitxer(const char* que, int err) { return error(std::string(que) + ": "
 
 // The record writer of the run: a whole record and its count, with the
 // signals held back, and flushed, so that what the count says is on disk.
-int errorregistre = 0;
-bool registre(FILE* dades, const GridField& F, int nfiles, int ncols) {
-    seccio(true);
-    bool ok = escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
-    if (ok)
-        interrupcio().registres++;
-    else
-        errorregistre = errno;
-    seccio(false);
-    return ok;
-}
+struct RegistreExecucio : Registrador {
+    bool escriure(FILE* dades, const GridField& F, int nfiles, int ncols) override {
+        seccio(true);
+        bool ok = escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
+        if (ok)
+            interrupcio().registres++;
+        else
+            errada = errno;
+        seccio(false);
+        return ok;
+    }
+};
 
 // The end of a run whose data file could not be written: only whole
 // records stay in it.
 int errordades(FILE* dades, const Malla& m, int err) {
     const Interrupcio& ir = interrupcio();
     retallar(dades, 4LL * m.files * m.cols * ir.registres);
-    escriureresum(ir.resum, ir.registres, ir.escombrades, "error");
+    escriureresum(ir.resum, ir.registres, ir.escombrades, Desenllac::error);
     return error("no s'ha pogut escriure al fitxer morvask.dat: " + motiu(err) + "; hi queden " +
                  std::to_string(ir.registres) + " nivells de temps sencers");
 }
@@ -61,6 +64,60 @@ int errordades(FILE* dades, const Malla& m, int err) {
 bool sortidaescrita() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 int errorsortida() { return error("no s'ha pogut escriure a la sortida estandard"); }
+
+// The start of the run, from Fase::abans to Fase::encurs: only now do the
+// files change, the descriptor replaced whole by `pegatdescriptor`, the
+// data file emptied, morvask.run begun. Returns 0 when the run has started,
+// else 1 with the reason given.
+int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, FILE* dades, Previsio& p,
+             const std::string& inici) {
+    Interrupcio& ir = interrupcio();
+    // morvask.run must be replaceable (not a folder), or the tools would
+    // read an earlier run's as this one's.
+    if (!potsubstituirnom("morvask.run"))
+        return error("no s'ha pogut escriure el fitxer morvask.run: " + motiu(errno) +
+                     "; no s'ha modificat cap fitxer");
+    seccio(true);
+    if (!substituir(DESCRIPTOR, pegatdescriptor, iddescriptor)) {
+        int e = errno;
+        seccio(false);
+        return error("no s'ha pogut escriure al fitxer morvask.ctl: " + motiu(e) + "; no s'ha modificat");
+    }
+    if (!buidar(dades)) {
+        int e = errno;
+        seccio(false);
+        return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
+    }
+    ir.fase = Fase::encurs;
+    ir.resum = textresum(p, inici, nomcami(cami(p)), fils(p));
+    if (!escriureresum(ir.resum, 0, "", Desenllac::encurs)) {
+        int e = errno;
+        seccio(false);
+        return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
+    }
+    seccio(false);
+    return 0;
+}
+
+// The end of a run that took all its steps (complet, status 0) or stopped
+// at a solve that did not converge (noconvergeix, status 2), from
+// Fase::encurs to Fase::acabada: morvask.run says how it ended, the files
+// are closed, and the pause waits for someone at the console.
+int acabar(Desenllac desenllac, FILE* entrada, FILE* dades) {
+    Interrupcio& ir = interrupcio();
+    seccio(true);
+    ir.fase = Fase::acabada;
+    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, desenllac);
+    int e = errno;
+    seccio(false);
+    std::fclose(entrada);
+    std::fclose(dades);  // every record was flushed when it was written
+    if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
+    bool escrita = sortidaescrita();
+    pausa();
+    if (!escrita) return errorsortida();
+    return desenllac == Desenllac::noconvergeix ? 2 : 0;
+}
 
 }  // namespace
 
@@ -129,37 +186,15 @@ int executa(const Ajustos& ajustos) {
     std::unique_ptr<Previsio> previsio = crearprevisio(analisi, opcions, ajustos);
     Previsio& p = *previsio;
 
-    // The run starts: only now do the files change, the descriptor replaced
-    // whole, the data file emptied, morvask.run begun.
+    // The run starts (comencar): only now do the files change.
     std::string pegatdescriptor;
     escriuredescriptor(plantilla, p, pegatdescriptor);
+    if (int estat = comencar(pegatdescriptor, iddescriptor, dades, p, inici)) return estat;
     Interrupcio& ir = interrupcio();
-    // morvask.run must be replaceable (not a folder), or the tools would
-    // read an earlier run's as this one's.
-    if (!potsubstituirnom("morvask.run"))
-        return error("no s'ha pogut escriure el fitxer morvask.run: " + motiu(errno) +
-                     "; no s'ha modificat cap fitxer");
-    seccio(true);
-    if (!substituir(DESCRIPTOR, pegatdescriptor, iddescriptor)) {
-        int e = errno;
-        seccio(false);
-        return error("no s'ha pogut escriure al fitxer morvask.ctl: " + motiu(e) + "; no s'ha modificat");
-    }
-    if (!buidar(dades)) {
-        int e = errno;
-        seccio(false);
-        return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
-    }
-    ir.fase = 1;
-    ir.resum = textresum(p, inici, nomcami(cami(p)), fils(p));
-    if (!escriureresum(ir.resum, 0, "", "encurs")) {
-        int e = errno;
-        seccio(false);
-        return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
-    }
-    seccio(false);
 
-    if (!registre(dades, p.geopot, p.malla.files, p.malla.cols)) return errordades(dades, p.malla, errorregistre);
+    RegistreExecucio registre;
+    if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols))
+        return errordades(dades, p.malla, registre.error());
 
     // Room for every step's sweep count (" 20001" at the most), so that the
     // time loop allocates nothing (up to a million steps; a longer run may
@@ -173,36 +208,16 @@ int executa(const Ajustos& ajustos) {
         seccio(true);
         ir.escombrades += escombrades;
         seccio(false);
-        if (fet == Pas::noescrit) return errordades(dades, p.malla, errorregistre);
+        if (fet == Pas::noescrit) return errordades(dades, p.malla, registre.error());
         if (fet == Pas::noconvergeix) {
             std::fflush(stdout);
             std::fprintf(stderr,
                          "morvask: la solucio del pas %d no convergeix en %d escombrades; morvask.dat te %d "
                          "nivells de temps\n",
                          p.passos + 1, MAXESCOMBRADES, ir.registres);
-            seccio(true);
-            ir.fase = 2;
-            bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, "noconvergeix");
-            int e = errno;
-            seccio(false);
-            std::fclose(entrada);
-            std::fclose(dades);
-            if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
-            bool escrita = sortidaescrita();
-            pausa();
-            return escrita ? 2 : errorsortida();
+            return acabar(Desenllac::noconvergeix, entrada, dades);
         }
     } while (desenllac(p) == Desenllac::encurs);
 
-    seccio(true);
-    ir.fase = 2;
-    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, "complet");
-    int e = errno;
-    seccio(false);
-    std::fclose(entrada);
-    std::fclose(dades);  // every record was flushed when it was written
-    if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
-    bool escrita = sortidaescrita();
-    pausa();
-    return escrita ? 0 : errorsortida();
+    return acabar(Desenllac::complet, entrada, dades);
 }

@@ -2,7 +2,7 @@
 
 #include "driver/consola.h"
 
-Pas pas(Previsio& p, FILE* informe, FILE* dades, Escriptor escriure, Solucio resoldre) {
+Pas pas(Previsio& p, FILE* informe, FILE* dades, Registrador& registre, Solucio resoldre) {
     if (!ferpas(p, resoldre)) {
         informenoconvergeix(informe, p.malla, p.residu);
         return Pas::noconvergeix;
@@ -10,6 +10,6 @@ Pas pas(Previsio& p, FILE* informe, FILE* dades, Escriptor escriure, Solucio res
     netejarconsola(informe);
     std::fprintf(informe, "Comptador=%d\nInterval=%d\n\n", p.comptador, p.passos);
     // The record right after the update: the advanced field.
-    if (!escriure(dades, p.geopot, p.malla.files, p.malla.cols)) return Pas::noescrit;
+    if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols)) return Pas::noescrit;
     return Pas::fet;
 }

@@ -81,7 +81,9 @@ void resuminterromput() {
     escriureenter(fd, estat.registres);
     escriure(fd, "\nescombrades =");
     escriure(fd, estat.escombrades.data(), estat.escombrades.size());
-    escriure(fd, "\nfinal = interromput\n");
+    escriure(fd, "\nfinal = ");
+    escriure(fd, nomdesenllac(Desenllac::interromput));
+    escriure(fd, "\n");
 #ifdef _WIN32
     _close(fd);
 #else
@@ -99,13 +101,13 @@ void atendre(int n) {
     escriureenter(2, n);
     escriure(2, " (");
     escriure(2, nomsenyal(n));
-    if (estat.fase == 0) {
+    if (estat.fase == Fase::abans) {
         escriure(2, ") abans de comencar; no s'ha modificat cap fitxer\n");
     } else {
-        escriure(2, estat.fase == 1 ? "); morvask.dat te " : ") amb la previsio acabada; morvask.dat te ");
+        escriure(2, estat.fase == Fase::encurs ? "); morvask.dat te " : ") amb la previsio acabada; morvask.dat te ");
         escriureenter(2, estat.registres);
         escriure(2, estat.registres == 1 ? " nivell de temps sencer\n" : " nivells de temps sencers\n");
-        if (estat.fase == 1) resuminterromput();
+        if (estat.fase == Fase::encurs) resuminterromput();
     }
     _exit(128 + n);
 }

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "driver/vida.h"
+
 // Opens on the null device any of descriptors 0, 1 and 2 that is closed,
 // so that no file the run opens takes its place.
 void obrirestandard();
@@ -26,8 +28,8 @@ void seccio(bool dins);
 // What the handler needs to know about the run. Every change is made
 // inside a seccio.
 struct Interrupcio {
-    int fase = 0;       // 0 before any file changes, 1 the run, 2 after its end
-    int registres = 0;  // whole records in the data file
+    Fase fase = Fase::abans;  // where the run is in its life (driver/vida.h)
+    int registres = 0;        // whole records in the data file
     // morvask.run as it would stand now with the interruption as its end:
     // everything before the count of records, then the sweep counts.
     std::string resum, escombrades;

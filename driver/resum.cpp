@@ -1,26 +1,19 @@
 #include "driver/resum.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "io/fitxers.h"
-#include "io/instant.h"
+#include "io/horainici.h"
 #include "io/resum.h"
 
 std::string llegirinici() {
-    // Opened as the run's own files are: a FIFO there does not hang the run,
-    // and a device or a huge file is not read.
-    std::string text;
-    if (!llegirlimitat("morvask.inici", 65536, text) && errno == ENOENT) return "";
-    for (const auto& kv : llegirclaus(text)) {
-        if (kv.first != "inici") continue;
-        Instant t;
-        if (llegirinstant(kv.second, &t)) return kv.second;
-        break;
-    }
-    std::fprintf(stderr,
-                 "morvask: morvask.inici no diu l'hora de l'analisi (inici = AAAA-MM-DDTHH:MMZ); "
-                 "no es fa servir\n");
+    std::string analisi;
+    HoraInici h = llegirhorainici("morvask.inici", analisi);
+    if (h == HoraInici::llegida) return analisi;
+    if (h == HoraInici::sensehora)
+        std::fprintf(stderr,
+                     "morvask: morvask.inici no diu l'hora de l'analisi (inici = AAAA-MM-DDTHH:MMZ); "
+                     "no es fa servir\n");
     return "";
 }
 
@@ -47,6 +40,6 @@ std::string textresum(const Previsio& p, const std::string& inici, const char* c
     return capresum(r);
 }
 
-bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, const char* final) {
-    return substituirnom("morvask.run", resum + cuaresum(registres, escombrades, final));
+bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac) {
+    return substituirnom("morvask.run", resum + cuaresum(registres, escombrades, nomdesenllac(desenllac)));
 }

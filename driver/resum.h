@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/vida.h"
 #include "model/previsio.h"
 
 // The analysis time that morvask-import recorded beside morvask.txt, in
@@ -17,7 +18,6 @@ std::string llegirinici();
 std::string textresum(const Previsio& p, const std::string& inici, const char* cami, int fils);
 
 // morvask.run with `resum` (textresum), the records written, the sweep
-// counts of the steps (" 812 790 ...") and how the run ended: encurs,
-// complet, noconvergeix, interromput or error. False when it could not be
-// written.
-bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, const char* final);
+// counts of the steps (" 812 790 ...") and how the run ended (encurs while
+// it goes on). False when it could not be written.
+bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac);

@@ -115,8 +115,6 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat& id) 
     return ok;
 }
 
-int crearnou(const char* nom) { return open(nom, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644); }
-
 int crearunic(std::string& plantilla) {
     int fd = mkstemp(&plantilla[0]);
     if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);

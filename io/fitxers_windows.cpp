@@ -57,11 +57,10 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat&) {
     return ok;
 }
 
-int crearnou(const char* nom) { return _open(nom, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644); }
-
 int crearunic(std::string& plantilla) {
     if (_mktemp_s(&plantilla[0], plantilla.size() + 1) != 0) return -1;
-    return crearnou(plantilla.c_str());
+    // (_O_EXCL: a file that took the name meanwhile is left alone.)
+    return _open(plantilla.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
 }
 
 bool substituible(const char* nom) {

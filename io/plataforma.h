@@ -4,9 +4,6 @@
 
 #include <string>
 
-// Creates `nom` anew for writing, failing if it is there; -1 on failure.
-int crearnou(const char* nom);
-
 // Creates a new file for writing under a name made from `plantilla`
 // (ending in XXXXXX, replaced by the name taken); -1 on failure. No file
 // already there is touched.

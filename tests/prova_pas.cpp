@@ -1,7 +1,9 @@
-// One time step as the driver takes it: the record that it writes and the
-// end of a step whose solve does not converge.
+// One time step as the driver takes it: the record that it writes, the
+// end of a step whose solve does not converge, and a record that cannot be
+// written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,8 @@ Resultat unpas(int32_t istep) {
     FILE* dades = std::fopen(cami.c_str(), "wb");
     Resultat r;
     P.passos = istep - 1;
-    r.pas = pas(P, informe, dades, escriureregistre);
+    Registrador registre;
+    r.pas = pas(P, informe, dades, registre);
     std::fclose(dades);
     std::fclose(informe);
     r.informe.assign(text, mida);
@@ -77,4 +80,21 @@ TEST(Pas, SolucioQueNoConvergeixNoEscriuRes) {
     EXPECT_EQ(r.informe.rfind("El proces no convergeix\n\nfiles=15, columnes=20\nEl residu acumulat es : ", 0), 0u)
         << r.informe;
     EXPECT_TRUE(r.registre.empty());
+}
+
+TEST(Pas, RegistreNoEscritGuardaElMotiu) {
+    Opcions o;
+    o.dtmin = 15;
+    carregarexemple(o);
+    std::string cami = directoritemporal() + "/morvask.dat";
+    escriurefitxer(cami, "");
+    FILE* dades = std::fopen(cami.c_str(), "rb");  // the writes fail with EBADF
+    FILE* informe = std::fopen("/dev/null", "w");
+    Registrador registre;
+    EXPECT_EQ(registre.error(), 0);
+    EXPECT_EQ(pas(P, informe, dades, registre), Pas::noescrit);
+    EXPECT_EQ(registre.error(), EBADF);
+    std::fclose(informe);
+    std::fclose(dades);
+    EXPECT_EQ(llegirfitxer(cami), "");
 }

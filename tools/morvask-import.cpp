@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "io/horainici.h"
 #include "io/instant.h"
 
 namespace {
@@ -621,9 +622,7 @@ int main(int argc, char** argv) {
                      perque.c_str(), camiinici.c_str());
         return 0;
     }
-    FILE* fi = std::fopen(camiinici.c_str(), "w");
-    if (!fi || std::fprintf(fi, "inici = %s\n", analisi.c_str()) < 0 || std::fclose(fi) != 0)
-        error("cannot write " + camiinici);
+    if (!escriurehorainici(camiinici.c_str(), analisi)) error("cannot write " + camiinici);
     std::printf("%s: analysis of %s\n", camiinici.c_str(), analisi.c_str());
     return 0;
 }

@@ -1,18 +1,12 @@
+// The console on a POSIX system: the ANSI clear-screen sequence, the final
+// key wait in raw mode, and the discard of what was typed ahead.
 #include "driver/consola.h"
 #include "driver/terminal.h"
 
 #include "driver/proces.h"
 
-#include <cstdlib>
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
 #include <termios.h>
 #include <unistd.h>
-#endif
 #ifdef __GLIBC__
 #include <stdio_ext.h>
 #endif
@@ -23,27 +17,14 @@ bool esterminal(FILE* f) {
 }
 
 void netejarconsola(FILE* out) {
-#ifdef _WIN32
-    // Only a console window is cleared: redirected, "cls" would write a
-    // form feed into the output.
-    if (esterminal(out)) {
-        std::fflush(out);
-        std::system("cls");
-    }
-#else
     if (esterminal(out)) {
         std::fputs("\033[H\033[2J", out);
         std::fflush(out);
     }
-#endif
 }
 
 void pausa() {
     std::fflush(stdout);
-#ifdef _WIN32
-    // As elsewhere, the wait is for someone at a console.
-    if (isatty(0)) std::system("PAUSE");
-#else
     if (!isatty(STDIN_FILENO)) return;
     std::fputs("Prem una tecla per acabar . . . ", stdout);
     std::fflush(stdout);
@@ -71,14 +52,10 @@ void pausa() {
     }
     std::fputs("\n", stdout);
     std::fflush(stdout);
-#endif
 }
 
 void buidarentrada(FILE* f) {
-    (void)f;  // (nothing to drop on a Windows console)
-#ifndef _WIN32
     tcflush(fileno(f), TCIFLUSH);
-#endif
 #ifdef __GLIBC__
     __fpurge(f);
 #endif

@@ -1,0 +1,11 @@
+#include "driver/registrador.h"
+
+#include <cerrno>
+
+#include "io/dades.h"
+
+bool Registrador::escriure(FILE* dades, const GridField& F, int files, int cols) {
+    bool ok = escriureregistre(dades, F, files, cols);
+    if (!ok) errada = errno;
+    return ok;
+}
