@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -27,7 +28,8 @@
 
 namespace {
 
-GridField X0, forc0, Xref;
+// The tests' own fields, on the heap (a field is 160 kB).
+std::unique_ptr<GridField[]> campsnous(int n) { return std::unique_ptr<GridField[]>(new GridField[n]()); }
 
 // Signaling NaNs are made quiet: the program never meets one (the reader
 // and the arithmetic give quiet NaNs only), and what x87 code does with one
@@ -45,8 +47,8 @@ float qualsevol(std::mt19937& rng) { return silenciar(static_cast<uint32_t>(rng(
 // library gives the same numbers.
 float unitat(std::mt19937& rng) { return static_cast<float>(static_cast<int32_t>(rng()) * 0x1p-31); }
 
-// A field setter: fills X (interior) and forc for a grid of the global
-// shape; the frame is then filled as a solve fills it.
+// A field setter: fills P.X (interior) and P.camps.forc for P's grid;
+// the frame is then filled as a solve fills it.
 typedef std::function<void(std::mt19937&)> Camp;
 
 struct Cas {
@@ -58,50 +60,53 @@ struct Cas {
 
 void preparar(const Cas& c, std::mt19937& rng) {
     reiniciar(c.files, c.cols);
-    d = c.d;
+    P.malla.d = c.d;
     c.omplir(rng);
-    contorn();
+    contorn(P.malla, P.X);
 }
 
 // Compares `escombrades` sweeps of both kinds from the same state.
 void comparar(Escombrador& e, const Cas& c, int escombrades) {
     std::mt19937 rng(12345);
     preparar(c, rng);
-    std::memcpy(X0, X, sizeof X0);
-    std::memcpy(forc0, camps.forc, sizeof forc0);
+    const std::unique_ptr<GridField[]> copies = campsnous(2);
+    GridField& X0 = copies[0];
+    GridField& forc0 = copies[1];
+    std::memcpy(X0, P.X, sizeof X0);
+    std::memcpy(forc0, P.camps.forc, sizeof forc0);
     Recompte abans = recomptes(e);
     // The straightforward sweeps, kept sweep by sweep.
-    static GridField Xs[8], rs[8];
+    const std::unique_ptr<GridField[]> Xs = campsnous(escombrades), rs = campsnous(escombrades);
     float sumes[8];
     for (int k = 0; k < escombrades; k++) {
-        sumes[k] = escombrada(camps.forc, camps.resid);
-        std::memcpy(Xs[k], X, sizeof X);
-        std::memcpy(rs[k], camps.resid, sizeof camps.resid);
+        sumes[k] = escombrada(P.malla, P.X, P.camps.forc, P.camps.resid);
+        std::memcpy(Xs[k], P.X, sizeof P.X);
+        std::memcpy(rs[k], P.camps.resid, sizeof P.camps.resid);
     }
-    std::memcpy(X, X0, sizeof X);
-    std::memset(camps.resid, 0, sizeof camps.resid);
-    prepararescombrades(e, camps.forc);
+    std::memcpy(P.X, X0, sizeof P.X);
+    std::memset(P.camps.resid, 0, sizeof P.camps.resid);
+    prepararescombrades(e, P.malla, P.X, P.camps.forc);
     for (int k = 0; k < escombrades; k++) {
-        bool sobre = escombradarapida(e, camps.forc, camps.resid);
-        tancarescombrades(e);
+        bool sobre = escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid);
+        tancarescombrades(e, P.malla, P.X);
         SCOPED_TRACE(std::string(c.nom) + ", sweep " + std::to_string(k + 1));
-        if (std::memcmp(X, Xs[k], sizeof X) != 0) {
+        if (std::memcmp(P.X, Xs[k], sizeof P.X) != 0) {
             for (int i = 0; i < MIDA; i++)
                 for (int j = 0; j < MIDA; j++)
-                    if (std::memcmp(&X[i][j], &Xs[k][i][j], 4) != 0) {
+                    if (std::memcmp(&P.X[i][j], &Xs[k][i][j], 4) != 0) {
                         uint32_t a, b, r1, r2;
-                        std::memcpy(&a, &X[i][j], 4);
+                        std::memcpy(&a, &P.X[i][j], 4);
                         std::memcpy(&b, &Xs[k][i][j], 4);
-                        std::memcpy(&r1, &camps.resid[i][j], 4);
+                        std::memcpy(&r1, &P.camps.resid[i][j], 4);
                         std::memcpy(&r2, &rs[k][i][j], 4);
                         ADD_FAILURE() << "X[" << i << "][" << j << "] fast " << std::hex << a << " ref " << b
                                       << " resid " << r1 << " / " << r2;
                         return;
                     }
         }
-        ASSERT_EQ(std::memcmp(camps.resid, rs[k], sizeof camps.resid), 0) << "resid differs";
+        ASSERT_EQ(std::memcmp(P.camps.resid, rs[k], sizeof P.camps.resid), 0) << "resid differs";
         ASSERT_EQ(sobre, sumes[k] > 0.001) << "sum " << sumes[k];
-        ASSERT_EQ(std::memcmp(camps.forc, forc0, sizeof camps.forc), 0);
+        ASSERT_EQ(std::memcmp(P.camps.forc, forc0, sizeof P.camps.forc), 0);
     }
     const char* noms[] = {"portable", "avx2", "avx512", "doble"};
     std::printf(
@@ -115,8 +120,8 @@ void comparar(Escombrador& e, const Cas& c, int escombrades) {
 }
 
 void interior(const std::function<void(int, int)>& f) {
-    for (int i = 2; i <= files - 1; i++)
-        for (int j = 2; j <= cols - 1; j++) f(i, j);
+    for (int i = 2; i <= P.malla.files - 1; i++)
+        for (int j = 2; j <= P.malla.cols - 1; j++) f(i, j);
 }
 
 // Residuals placed 2^-60 above or below a midpoint between two floats,
@@ -129,17 +134,17 @@ void midpunts(std::mt19937& rng) {
     interior([&](int i, int j) {
         if ((i + j) % 2 == 1) return;
         float petit = std::ldexp(static_cast<float>(rng() % 7) + 1.0f, -60);
-        X[i][j] =
+        P.X[i][j] =
             (i % 2 == 0) ? ((rng() & 1) ? petit : -petit) : 1.0f + std::ldexp(static_cast<float>(rng() % 64), -23);
     });
     interior([&](int i, int j) {
         if ((i + j) % 2 == 0) return;
-        X[i][j] = 0.0f;
+        P.X[i][j] = 0.0f;
         // The ordinary part of the neighbour sum, exact in float.
-        float gran = (i % 2 == 1) ? X[i][j + 1] + X[i][j - 1] : X[i + 1][j] + X[i - 1][j];
+        float gran = (i % 2 == 1) ? P.X[i][j + 1] + P.X[i][j - 1] : P.X[i + 1][j] + P.X[i - 1][j];
         // A midpoint of the floats in [2, 4): 2 + (2n + 1) 2^-23.
         float m = 2.0f + std::ldexp(static_cast<float>(2 * (rng() % 1000) + 1), -23);
-        camps.forc[i][j] = gran - m;  // exact: both lie in [2, 4)
+        P.camps.forc[i][j] = gran - m;  // exact: both lie in [2, 4)
     });
 }
 
@@ -156,17 +161,17 @@ void midpunts(std::mt19937& rng) {
 void midpuntsexactes(std::mt19937& rng) {
     typedef __int128 I128;
     const I128 u1 = static_cast<I128>(1);
-    const int64_t D = static_cast<int64_t>(std::ldexp(d, 23));  // d = D 2^-23, d in [1, 2)
-    interior([&](int i, int j) { camps.forc[i][j] = std::ldexp(unitat(rng), -7); });
-    for (int i = 3; i <= files - 2; i += 3)
-        for (int j = 3; j <= cols - 2; j += 3) {
+    const int64_t D = static_cast<int64_t>(std::ldexp(P.malla.d, 23));  // d = D 2^-23, d in [1, 2)
+    interior([&](int i, int j) { P.camps.forc[i][j] = std::ldexp(unitat(rng), -7); });
+    for (int i = 3; i <= P.malla.files - 2; i += 3)
+        for (int j = 3; j <= P.malla.cols - 2; j += 3) {
             // A midpoint m = 2 + (2n + 1) 2^-23 inside (2.1, 3.9).
             int64_t n = 200000 + static_cast<int64_t>(rng() % 3800000);
             I128 m = (u1 << 91) + static_cast<I128>(2 * n + 1) * (u1 << 67);
             for (;;) {
                 int64_t F = (1 << 23) + static_cast<int64_t>(rng() % (1u << 23));  // f = F 2^-30
-                I128 P = static_cast<I128>(D) * D * F * (u1 << 14);
-                I128 objectiu = m + P;
+                I128 producte = static_cast<I128>(D) * D * F * (u1 << 14);
+                I128 objectiu = m + producte;
                 I128 T = ((objectiu + (u1 << 44)) >> 45) << 45;  // the nearest multiple of 2^-45
                 I128 e0 = T - objectiu;
                 I128 a = e0 < 0 ? -e0 : e0;
@@ -174,9 +179,9 @@ void midpuntsexactes(std::mt19937& rng) {
                 I128 nord = ((T >> 68) - 1) << 68;  // on the grid of 2^-22, 2^-22 below or more
                 I128 sud = T - nord;                // in [2^-22, 2^-21), on the grid of 2^-45
                 float s = (rng() & 1) ? -1.0f : 1.0f;
-                X[i + 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(nord >> 68), -22));
-                X[i - 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(sud >> 45), -45));
-                camps.forc[i][j] = s * static_cast<float>(std::ldexp(static_cast<double>(F), -30));
+                P.X[i + 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(nord >> 68), -22));
+                P.X[i - 1][j] = s * static_cast<float>(std::ldexp(static_cast<double>(sud >> 45), -45));
+                P.camps.forc[i][j] = s * static_cast<float>(std::ldexp(static_cast<double>(F), -30));
                 break;
             }
         }
@@ -192,12 +197,12 @@ void midpuntsexactes(std::mt19937& rng) {
 // two. Every other value is zero. The centre's kind is (i / 3 + j / 3) % 3.
 const int EMPAT = 0;
 void empats(std::mt19937& rng) {
-    for (int i = 3; i + 1 <= files - 1; i += 3)
-        for (int j = 9; j <= cols - 9; j += 3) {
-            X[i + 1][j] = 2.0f + std::ldexp(static_cast<float>(rng() % (1u << 21)), -22);
-            X[i - 1][j] = std::ldexp(1.0f, -23);
+    for (int i = 3; i + 1 <= P.malla.files - 1; i += 3)
+        for (int j = 9; j <= P.malla.cols - 9; j += 3) {
+            P.X[i + 1][j] = 2.0f + std::ldexp(static_cast<float>(rng() % (1u << 21)), -22);
+            P.X[i - 1][j] = std::ldexp(1.0f, -23);
             const int tipus = (i / 3 + j / 3) % 3;
-            camps.forc[i][j] = tipus == EMPAT ? 0.0f : std::ldexp(tipus == 1 ? 1.0f : -1.0f, -60);
+            P.camps.forc[i][j] = tipus == EMPAT ? 0.0f : std::ldexp(tipus == 1 ? 1.0f : -1.0f, -60);
         }
 }
 
@@ -213,14 +218,14 @@ void empats(std::mt19937& rng) {
 // puts every centre above it; twice that limit would take M for exact.
 void unitats(std::mt19937& rng) {
     const float u = std::ldexp(1.0f, -100);
-    for (int i = 3; i + 1 <= files - 1; i += 3)
-        for (int j = 9; j <= cols - 9; j += 3) {
+    for (int i = 3; i + 1 <= P.malla.files - 1; i += 3)
+        for (int j = 9; j <= P.malla.cols - 9; j += 3) {
             const float k = static_cast<float>((1u << 23) + rng() % (1u << 23));
             const bool sota = (i / 3 + j / 3) % 2 == 0;  // r* = M - 1
             const float s = (rng() & 1) ? -1.0f : 1.0f;
-            X[i + 1][j] = s * k * std::ldexp(u, 30);
-            X[i - 1][j] = s * (sota ? 65.0f : 63.0f) * std::ldexp(u, 23);
-            camps.forc[i][j] = s * (sota ? 1.0f : -1.0f) * (std::ldexp(u, 23) + u);
+            P.X[i + 1][j] = s * k * std::ldexp(u, 30);
+            P.X[i - 1][j] = s * (sota ? 65.0f : 63.0f) * std::ldexp(u, 23);
+            P.camps.forc[i][j] = s * (sota ? 1.0f : -1.0f) * (std::ldexp(u, 23) + u);
         }
 }
 
@@ -230,60 +235,60 @@ const float NAN_ = std::numeric_limits<float>::quiet_NaN();
 std::vector<Cas> casos() {
     auto suau = [](std::mt19937&) {
         interior([](int i, int j) {
-            X[i][j] = camps.forc[i][j] = static_cast<float>(1e-15 * std::sin(0.21 * i) * std::cos(0.13 * j));
+            P.X[i][j] = P.camps.forc[i][j] = static_cast<float>(1e-15 * std::sin(0.21 * i) * std::cos(0.13 * j));
         });
     };
     auto aleatori = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 30);
-            camps.forc[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 60);
+            P.X[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 30);
+            P.camps.forc[i][j] = std::ldexp(unitat(rng), static_cast<int>(rng() % 40) - 60);
         });
     };
     auto zeros = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = (rng() & 1) ? -0.0f : 0.0f;
-            camps.forc[i][j] = (rng() & 1) ? -0.0f : 0.0f;
+            P.X[i][j] = (rng() & 1) ? -0.0f : 0.0f;
+            P.camps.forc[i][j] = (rng() & 1) ? -0.0f : 0.0f;
         });
     };
     auto subnormals = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = floatde(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
-            camps.forc[i][j] = floatde(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+            P.X[i][j] = floatde(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
+            P.camps.forc[i][j] = floatde(static_cast<uint32_t>(rng() % 0x00800000u) | (rng() & 0x80000000u));
         });
     };
     auto nofinits = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = unitat(rng);
-            camps.forc[i][j] = 1e-3f * unitat(rng);
+            P.X[i][j] = unitat(rng);
+            P.camps.forc[i][j] = 1e-3f * unitat(rng);
             uint32_t u = rng() % 100;
-            if (u == 0) X[i][j] = INF;
-            if (u == 1) X[i][j] = -INF;
-            if (u == 2) X[i][j] = NAN_;
-            if (u == 3) X[i][j] = -NAN_;
-            if (u == 4) X[i][j] = silenciar(0x7f800001u | (static_cast<uint32_t>(rng()) & 0x803fffffu));
-            if (u == 5) camps.forc[i][j] = INF;
-            if (u == 6) camps.forc[i][j] = NAN_;
+            if (u == 0) P.X[i][j] = INF;
+            if (u == 1) P.X[i][j] = -INF;
+            if (u == 2) P.X[i][j] = NAN_;
+            if (u == 3) P.X[i][j] = -NAN_;
+            if (u == 4) P.X[i][j] = silenciar(0x7f800001u | (static_cast<uint32_t>(rng()) & 0x803fffffu));
+            if (u == 5) P.camps.forc[i][j] = INF;
+            if (u == 6) P.camps.forc[i][j] = NAN_;
         });
     };
     auto bits = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = qualsevol(rng);
-            camps.forc[i][j] = qualsevol(rng);
+            P.X[i][j] = qualsevol(rng);
+            P.camps.forc[i][j] = qualsevol(rng);
         });
     };
     auto enormes = [](std::mt19937& rng) {
         interior([&](int i, int j) {
-            X[i][j] = 3e38f * unitat(rng);
-            camps.forc[i][j] = 1e38f * unitat(rng);
+            P.X[i][j] = 3e38f * unitat(rng);
+            P.camps.forc[i][j] = 1e38f * unitat(rng);
         });
     };
     auto exemple = [](std::mt19937&) {
         carregarexemple();
-        filtre();
-        forcament(conf, camps);
-        interior([](int i, int j) { camps.forc[i][j] = X[i][j]; });
-        contorn();
-        for (int k = 0; k < 300; k++) escombrada(camps.forc, camps.resid);  // well into the solve
+        filtre(P);
+        forcament(P);
+        interior([](int i, int j) { P.camps.forc[i][j] = P.X[i][j]; });
+        contorn(P.malla, P.X);
+        for (int k = 0; k < 300; k++) escombrada(P.malla, P.X, P.camps.forc, P.camps.resid);  // well into the solve
     };
     return {
         {"suau", 199, 199, 278000.0f, suau},
@@ -372,7 +377,7 @@ TEST(Escombrada, FilsIgualsQueUnFil) {
                 comparar(e, c, n < 0 ? 8 : 3);
                 if (testing::Test::HasFatalFailure()) return;
                 if (e.ajustos.cami != Cami::portable && e.ajustos.cami != Cami::doble && n > 0) {
-                    EXPECT_EQ(filsescombrada(e), std::min(n, c.files - 2)) << c.nom;
+                    EXPECT_EQ(filsescombrada(e, P.malla), std::min(n, c.files - 2)) << c.nom;
                     EXPECT_EQ(bandesescombrada(e), std::min(n, c.files - 2)) << c.nom;
                 }
             }
@@ -394,14 +399,14 @@ TEST(Escombrada, ElsFilsNoPrenenSenyals) {
     // Sweeps until one in which every thread took its band: each has run
     // since it started (a thread that is still starting holds back
     // everything, for a moment).
-    prepararescombrades(e, camps.forc);
+    prepararescombrades(e, P.malla, P.X, P.camps.forc);
     for (int k = 0; k < 2000; k++) {
         const int64_t robades = recomptes(e).robades;
-        escombradarapida(e, camps.forc, camps.resid);
+        escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid);
         if (recomptes(e).robades == robades) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    tancarescombrades(e);
+    tancarescombrades(e, P.malla, P.X);
     ASSERT_EQ(bandesescombrada(e), 4);
     DIR* tasques = opendir("/proc/self/task");
     ASSERT_NE(tasques, nullptr);
@@ -443,10 +448,10 @@ TEST(Escombrada, ElsPuntsDubtososPrenenLAvaluacioEstesa) {
             SCOPED_TRACE(c.cas.nom);
             std::mt19937 rng(12345);
             preparar(c.cas, rng);
-            prepararescombrades(e, camps.forc);
+            prepararescombrades(e, P.malla, P.X, P.camps.forc);
             Recompte abans = recomptes(e);
-            escombradarapida(e, camps.forc, camps.resid);
-            EXPECT_EQ(recomptes(e).exactes - abans.exactes, c.exactes ? files - 2 : 0);
+            escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid);
+            EXPECT_EQ(recomptes(e).exactes - abans.exactes, c.exactes ? P.malla.files - 2 : 0);
             EXPECT_GT(recomptes(e).residus - abans.residus, 100);
         }
     });
@@ -464,12 +469,12 @@ TEST(Escombrada, ElsCampsRealsRarementPrenenLAvaluacioEstesa) {
             SCOPED_TRACE(c.nom);
             std::mt19937 rng(12345);
             preparar(c, rng);
-            prepararescombrades(e, camps.forc);
+            prepararescombrades(e, P.malla, P.X, P.camps.forc);
             Recompte abans = recomptes(e);
-            for (int k = 0; k < 3; k++) escombradarapida(e, camps.forc, camps.resid);
-            tancarescombrades(e);
+            for (int k = 0; k < 3; k++) escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid);
+            tancarescombrades(e, P.malla, P.X);
             const int64_t punts = recomptes(e).punts - abans.punts;
-            EXPECT_EQ(punts, 3 * static_cast<int64_t>(files - 2) * (cols - 2));
+            EXPECT_EQ(punts, 3 * static_cast<int64_t>(P.malla.files - 2) * (P.malla.cols - 2));
             EXPECT_LE(recomptes(e).residus - abans.residus, punts / 100);
             EXPECT_EQ(recomptes(e).valors - abans.valors, 0);
         }
@@ -516,12 +521,13 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
         preparar({"empats", 40, 61, 1.0f, empats}, rng);
         int errades = 0, empatsgenuins = 0, inexactes = 0;
         interior([&](int i, int j) {
-            if (i % 3 != 0 || i + 1 > files - 1 || j % 3 != 0 || j < 9 || j > cols - 9) return;  // no centre
+            if (i % 3 != 0 || i + 1 > P.malla.files - 1 || j % 3 != 0 || j < 9 || j > P.malla.cols - 9)
+                return;  // no centre
             const int c = i;
-            const float n = X[c + 1][j], s = X[c - 1][j], f = camps.forc[c][j];
+            const float n = P.X[c + 1][j], s = P.X[c - 1][j], f = P.camps.forc[c][j];
             const double rr = std::fma(-1.0, static_cast<double>(f), static_cast<double>(n) + s);
             ASSERT_EQ(rr, static_cast<double>(n) + s) << "the double residual is not on the midpoint";
-            const float estesa = residude(n, s, 0.0f, 0.0f, 0.0f, f);
+            const float estesa = residude(n, s, 0.0f, 0.0f, 0.0f, f, P.malla.d);
             if ((c / 3 + j / 3) % 3 == EMPAT) {
                 empatsgenuins++;
                 EXPECT_EQ(static_cast<float>(rr), estesa) << "a genuine tie rounds to even";
@@ -535,17 +541,19 @@ TEST(Escombrada, ElsEmpatsEsDecideixenExactament) {
         if (a.cami == Cami::portable) return;  // the straightforward sweep itself
         // Both orders of the exact rows' tests (Empats), from the same
         // state.
-        std::memcpy(X0, X, sizeof X0);
+        const std::unique_ptr<GridField[]> copia = campsnous(1);
+        GridField& X0 = copia[0];
+        std::memcpy(X0, P.X, sizeof X0);
         for (Empats ordre : {Empats::fites, Empats::bessons}) {
             SCOPED_TRACE(ordre == Empats::fites ? "bounds first" : "exact double residual first");
-            std::memcpy(X, X0, sizeof X);
+            std::memcpy(P.X, X0, sizeof P.X);
             Ajustos b = a;
             b.empats = ordre;
             Escombrador e(b);
-            prepararescombrades(e, camps.forc);
+            prepararescombrades(e, P.malla, P.X, P.camps.forc);
             Recompte abans = recomptes(e);
-            escombradarapida(e, camps.forc, camps.resid);
-            EXPECT_EQ(recomptes(e).exactes - abans.exactes, files - 2);
+            escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid);
+            EXPECT_EQ(recomptes(e).exactes - abans.exactes, P.malla.files - 2);
             // The plain double sweep does not take the rule: every
             // midpoint, genuine ties included, goes the long way there.
             if (e.ajustos.cami == Cami::doble) {
@@ -576,11 +584,11 @@ TEST(Escombrada, DecisioDePropDelLlindar) {
         Escombrador e(a);
         for (float v : {f001, std::nextafter(f001, 0.0f), std::nextafter(f001, 1.0f), 0.00099f}) {
             reiniciar(3, 20);
-            d = 1.0f;
-            camps.forc[2][10] = v;
-            prepararescombrades(e, camps.forc);
+            P.malla.d = 1.0f;
+            P.camps.forc[2][10] = v;
+            prepararescombrades(e, P.malla, P.X, P.camps.forc);
             Recompte abans = recomptes(e);
-            EXPECT_EQ(escombradarapida(e, camps.forc, camps.resid), v > 0.001) << v;
+            EXPECT_EQ(escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid), v > 0.001) << v;
             if (e.ajustos.cami != Cami::portable && e.ajustos.cami != Cami::doble) {
                 EXPECT_EQ(recomptes(e).sumes - abans.sumes, v == 0.00099f ? 0 : 1) << v;
             }
@@ -598,43 +606,46 @@ TEST(Escombrada, SolucionsSenceresIguals) {
         {"exemple", 37, 73, 278000.0f,
          [] {
              carregarexemple();
-             forcament(conf, camps);
+             forcament(P);
          }},
         {"no convergeix", 10, 20, 1.0f,
-         [] { interior([](int i, int j) { X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
+         [] { interior([](int i, int j) { P.X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
         {"nan", 12, 30, 100.0f,
          [] {
-             interior([](int i, int j) { X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
-             X[5][9] = NAN_;
+             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
+             P.X[5][9] = NAN_;
          }},
         {"infinit", 12, 30, 100.0f,
          [] {
-             interior([](int i, int j) { X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
-             X[6][20] = INF;
+             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
+             P.X[6][20] = INF;
          }},
     };
+    const std::unique_ptr<GridField[]> copies = campsnous(2);
+    GridField& X0 = copies[0];
+    GridField& Xref = copies[1];
     for (const Problema& s : solucions) {
         SCOPED_TRACE(s.nom);
         reiniciar(s.files, s.cols);
-        d = s.d;
+        P.malla.d = s.d;
         s.omplir();
-        std::memcpy(X0, X, sizeof X0);
+        std::memcpy(X0, P.X, sizeof X0);
         bool okref, okrap;
         std::string tref = sortidasolucio(relaxaciodirecta, &okref);
-        int cref = comptador;
-        std::memcpy(Xref, X, sizeof Xref);
-        std::memcpy(X, X0, sizeof X);
+        int cref = P.comptador;
+        std::memcpy(Xref, P.X, sizeof Xref);
+        std::memcpy(P.X, X0, sizeof P.X);
         cadacami([&](const Ajustos& a) {
             cadanombredefils(
                 a,
                 [&](const Ajustos& b, int) {
                     Escombrador e(b);
-                    std::memcpy(X, X0, sizeof X);
+                    std::memcpy(P.X, X0, sizeof P.X);
                     std::string trap = sortidasolucio(relaxacio, &okrap, e);
                     EXPECT_EQ(okrap, okref);
-                    EXPECT_EQ(comptador, cref);
+                    EXPECT_EQ(P.comptador, cref);
                     EXPECT_EQ(trap, tref);
-                    EXPECT_EQ(std::memcmp(X, Xref, sizeof X), 0);
+                    EXPECT_EQ(std::memcmp(P.X, Xref, sizeof P.X), 0);
                 },
                 s.files * s.cols < 1000 ? std::vector<int>{3} : std::vector<int>{1, 2, 3, 64, 0, -1});
         });
@@ -648,7 +659,7 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
     const std::vector<std::string> sols = {""};
     const std::vector<std::string> fils = {"MORVASK_THREADS=1 ", "MORVASK_THREADS=2 ", "MORVASK_THREADS=3 ",
                                            "MORVASK_ISA=avx2 ",  "MORVASK_ISA=doble ", ""};
-    struct Previsio {
+    struct Pronostic {
         const char* nom;
         std::string txt, respostes;
         std::vector<std::string> entorns;
@@ -667,17 +678,17 @@ TEST(Escombrada, PrevisionsSenceresIguals) {
     std::string noconv = "20\n0\n5\n15\n20\n0.5\n";
     for (int i = 0; i < 15; i++)
         for (int j = 0; j < 20; j++) noconv += ((i + j) % 2 ? "6000\n" : "5000\n");
-    std::vector<Previsio> totes(std::begin(previsions), std::end(previsions));
+    std::vector<Pronostic> totes(std::begin(previsions), std::end(previsions));
     totes.push_back({"dos hemisferis", dos, "2\n5\n1\nn\ns\ns\ns\n", {"", "MORVASK_THREADS=3 "}});
     totes.push_back({"no convergeix", noconv, "1\n5\n1\ns\ns\n", {"", "MORVASK_THREADS=2 "}, 2});
-    auto executa = [](const Previsio& p, const std::string& programa, std::string* sortida, std::string* dades) {
+    auto executa = [](const Pronostic& p, const std::string& programa, std::string* sortida, std::string* dades) {
         std::string dir = directoritemporal();
         escriurefitxer(dir + "/morvask.txt", p.txt);
         escriurefitxer(dir + "/morvask.ctl", llegirfitxer(EXEMPLES_DIR "/morvask.ctl"));
         ASSERT_EQ(executar(dir, programa, p.respostes, sortida, nullptr), p.estat);
         *dades = llegirfitxer(dir + "/morvask.dat");
     };
-    for (const Previsio& p : totes) {
+    for (const Pronostic& p : totes) {
         SCOPED_TRACE(p.nom);
         std::string sortidaref, dadesref;
         executa(p, MORVASK_DIRECTE_BIN, &sortidaref, &dadesref);
@@ -742,8 +753,8 @@ TEST(Escombrada, CadaVariantEsFaServir) {
             Escombrador e(a);
             std::mt19937 rng(12345);
             preparar(*cas, rng);
-            prepararescombrades(e, camps.forc);
-            for (int k = 0; k < 3; k++) escombradarapida(e, camps.forc, camps.resid);
+            prepararescombrades(e, P.malla, P.X, P.camps.forc);
+            for (int k = 0; k < 3; k++) escombradarapida(e, P.malla, P.X, P.camps.forc, P.camps.resid);
             const Recompte r = recomptes(e);
             EXPECT_GT(recompte(r, c.variant), 0);
             int64_t blocs = 0;

@@ -87,8 +87,9 @@ TEST(Relaxacio, ElMarcNoCanviaDuranLesEscombrades) {
     for (int i = 2; i <= 6; i++)
         for (int j = 2; j <= 7; j++) P.X[i][j] = 1e-6f * (i * 3 - j);
     contorn(P.malla, P.X);
-    static GridField abans;
-    std::memcpy(abans, X, sizeof abans);
+    const std::unique_ptr<GridField[]> copia(new GridField[1]());
+    GridField& abans = copia[0];
+    std::memcpy(abans, P.X, sizeof abans);
     bool ok;
     sortidade(&ok);
     ASSERT_TRUE(ok);
@@ -113,7 +114,7 @@ TEST(Relaxacio, EscombradaEnOrdreIResidusAbansDAvancar) {
     P.X[3][2] = 2.0f;
     P.X[2][3] = 3.0f;
     P.X[3][3] = 4.0f;
-    std::memcpy(P.camps.forc, X, sizeof P.camps.forc);
+    std::memcpy(P.camps.forc, P.X, sizeof P.camps.forc);
     contorn(P.malla, P.X);
     float suma = escombrada(P.malla, P.X, P.camps.forc, P.camps.resid);
     // resid(2,2) = ((X32 + X12) + X23) + X21 - 4 X22 - 4 forc22
