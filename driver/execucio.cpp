@@ -156,7 +156,7 @@ int executa(Escombrador& escombrador) {
         return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
     }
     ir.fase = 1;
-    ir.resum = textresum(conf, inici, nomcami(camiescombrada(escombrador)), filsescombrada(escombrador));
+    ir.resum = textresum(r, conf, inici, nomcami(camiescombrada(escombrador)), filsescombrada(escombrador));
     if (!escriureresum(ir.resum, 0, "", "encurs")) {
         int e = errno;
         seccio(false);

@@ -25,15 +25,10 @@ std::string llegirinici() {
     return "";
 }
 
-std::string textresum(const Configuracio& conf, const std::string& inici, const char* cami, int fils) {
+std::string textresum(const Opcions& o, const Configuracio& conf, const std::string& inici, const char* cami,
+                      int fils) {
     Resum r;
-    r.dtmin = conf.dtmin;
-    r.nintervals = conf.nintervals;
-    r.nf = static_cast<double>(nf);
-    r.bihemis = conf.bihemis;
-    r.filtrar = conf.filtrar;
-    r.canvisigne = conf.canvisigne;
-    r.equador = equador;
+    static_cast<Opcions&>(r) = o;
     r.cols = cols;
     r.lon1 = static_cast<double>(conf.hdr[2]);
     r.dlon = static_cast<double>(conf.hdr[3]);

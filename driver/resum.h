@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/opcions.h"
 #include "model/configuracio.h"
 
 // The analysis time that morvask-import recorded beside morvask.txt, in
@@ -11,10 +12,10 @@
 // file that holds no such time is passed over with a warning.
 std::string llegirinici();
 
-// Everything before the count of records: the answers, the grid header,
+// Everything before the count of records: the settings, the grid header,
 // the analysis time (`inici`, when known), and the sweep's path and the
 // most threads it could use.
-std::string textresum(const Configuracio& conf, const std::string& inici, const char* cami, int fils);
+std::string textresum(const Opcions& o, const Configuracio& conf, const std::string& inici, const char* cami, int fils);
 
 // morvask.run with `resum` (textresum), the records written, the sweep
 // counts of the steps (" 812 790 ...") and how the run ended: encurs,
