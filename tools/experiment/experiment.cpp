@@ -134,9 +134,9 @@ std::string aplica(Opcions& x, const std::string& text) {
             for (const Opcio& op : opcions()) noms.push_back(op.nom);
             return "unknown setting '" + k + "' (" + obe(noms, ", ") + ")";
         }
-        double valor;
-        if (!llegeix(*o, v, &valor)) return errorvalor(*o, v);
-        posa(x, *o, valor);
+        double nou;
+        if (!llegeix(*o, v, &nou)) return errorvalor(*o, v);
+        posa(x, *o, nou);
     }
     return "";
 }
