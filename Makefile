@@ -71,7 +71,7 @@ test:
 web:
 	$(call dependencies,web)
 	NODE_PATH=/usr/share/nodejs cmake --preset web
-	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target morvask morvask-directe morvask-web
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target morvask morvask-directe morvask-web morvask-opcions
 	web/construir build-web
 
 bench:

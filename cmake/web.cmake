@@ -13,7 +13,8 @@ if(NOT TARGET morvask-directe)
   add_executable(morvask-directe driver/main.cpp)
   target_link_libraries(morvask-directe PRIVATE morvask_driver_directe)
 endif()
-foreach(programa morvask morvask-directe)
+# The page's generator of its questions runs under node too.
+foreach(programa morvask morvask-directe morvask-opcions)
   target_link_options(${programa} PRIVATE ${MORVASK_WEB_COMUNS} -sNODERAWFS=1 -sENVIRONMENT=node)
 endforeach()
 

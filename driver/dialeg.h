@@ -3,22 +3,17 @@
 
 #include <cstdio>
 
+#include "base/opcions.h"
 #include "driver/consola.h"
 
-// The seven settings that the dialogue gives.
-struct Respostes {
-    int dtmin = 15;
-    int nintervals = 0;
-    float nf = 1.0f;
-    int bihemis = 0;
-    int filtrar = 0;
-    int canvisigne = 0;
-    int equador = 0;
-};
+// The dialogue's answers are the run's settings.
+using Respostes = Opcions;
 
 enum class Final { complet, senseentrada };
 
-// Asks the questions on `out` and reads the answers from `in`. Ends with
+// Asks the questions of the table of options (base/taulaopcions.h) on `out`
+// and reads the answers from `in` into `r`, which starts from the defaults
+// of Opcions: a setting that is not asked keeps its default. Ends with
 // `senseentrada` when the input ends at a question that has no default
 // (the count and the yes/no questions).
-Final dialeg(Lector& in, FILE* out, Respostes* r);
+Final dialeg(Lector& in, FILE* out, Opcions* r);

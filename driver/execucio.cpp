@@ -171,19 +171,11 @@ int executa(const Ajustos& ajustos) {
     const std::string inici = llegirinici();
 
     Lector consola = lector(stdin);
-    Respostes r;
+    Opcions r;
     if (dialeg(consola, stdout, &r) != Final::complet)
         return error("l'entrada s'ha acabat abans de respondre totes les preguntes; no s'ha modificat cap fitxer");
-    Opcions opcions;
-    opcions.dtmin = r.dtmin;
-    opcions.nintervals = r.nintervals;
-    opcions.nf = r.nf;
-    opcions.bihemis = r.bihemis;
-    opcions.filtrar = r.filtrar;
-    opcions.canvisigne = r.canvisigne;
-    opcions.equador = r.equador;
     // The forecast's state for the whole run, made once.
-    std::unique_ptr<Previsio> previsio = crearprevisio(analisi, opcions, ajustos);
+    std::unique_ptr<Previsio> previsio = crearprevisio(analisi, r, ajustos);
     Previsio& p = *previsio;
 
     // The run starts (comencar): only now do the files change.
@@ -199,7 +191,7 @@ int executa(const Ajustos& ajustos) {
     // Room for every step's sweep count (" 20001" at the most), so that the
     // time loop allocates nothing (up to a million steps; a longer run may
     // grow it now and then rather than ask for gigabytes at its start).
-    const int32_t passos = opcions.nintervals < 2 ? 2 : opcions.nintervals > 1000000 ? 1000000 : opcions.nintervals;
+    const int32_t passos = r.nintervals < 2 ? 2 : r.nintervals > 1000000 ? 1000000 : r.nintervals;
     ir.escombrades.reserve(7 * static_cast<size_t>(passos));
     do {
         Pas fet = pas(p, stdout, dades, registre);

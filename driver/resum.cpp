@@ -18,16 +18,9 @@ std::string llegirinici() {
 }
 
 std::string textresum(const Previsio& p, const std::string& inici, const char* cami, int fils) {
-    const Opcions& o = p.opcions;
     const Malla& m = p.malla;
     Resum r;
-    r.dtmin = o.dtmin;
-    r.nintervals = o.nintervals;
-    r.nf = static_cast<double>(o.nf);
-    r.bihemis = o.bihemis;
-    r.filtrar = o.filtrar;
-    r.canvisigne = o.canvisigne;
-    r.equador = o.equador;
+    static_cast<Opcions&>(r) = p.opcions;
     r.cols = m.cols;
     r.lon1 = static_cast<double>(m.hdr.lon1);
     r.dlon = static_cast<double>(m.hdr.dlon);

@@ -12,7 +12,7 @@
 // file that holds no such time is passed over with a warning.
 std::string llegirinici();
 
-// Everything before the count of records: the answers, the grid header,
+// Everything before the count of records: the settings, the grid header,
 // the analysis time (`inici`, when known), and the sweep's path and the
 // most threads it could use.
 std::string textresum(const Previsio& p, const std::string& inici, const char* cami, int fils);

@@ -1,7 +1,11 @@
 #include "io/resum.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "base/taulaopcions.h"
 
 namespace {
 
@@ -46,15 +50,24 @@ std::vector<std::pair<std::string, std::string>> llegirclaus(const std::string& 
     return r;
 }
 
+Resum::Resum() {
+    for (const Opcio& o : opcions()) posa(*this, o, 0);
+}
+
 std::string capresum(const Resum& r) {
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "# morvask: settings and outcome of this run\n"
-                  "dtmin = %d\nnintervals = %d\nnf = %g\nbihemis = %d\nfiltrar = %d\ncanvisigne = %d\n"
-                  "equador = %d\ncols = %d\nlon1 = %.9g\ndlon = %.9g\nfiles = %d\nlat1 = %.9g\ndlat = %.9g\n",
-                  r.dtmin, r.nintervals, r.nf, r.bihemis, r.filtrar, r.canvisigne, r.equador, r.cols, r.lon1, r.dlon,
-                  r.files, r.lat1, r.dlat);
-    std::string s = text;
+    std::string s = "# morvask: settings and outcome of this run\n";
+    for (const Opcio& o : opcions()) {
+        char valor[32];
+        if (o.enter)
+            std::snprintf(valor, sizeof valor, "%d", r.*o.enter);
+        else
+            std::snprintf(valor, sizeof valor, "%g", static_cast<double>(r.*o.real));
+        s += std::string(o.clau) + " = " + valor + "\n";
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, "cols = %d\nlon1 = %.9g\ndlon = %.9g\nfiles = %d\nlat1 = %.9g\ndlat = %.9g\n",
+                  r.cols, r.lon1, r.dlon, r.files, r.lat1, r.dlat);
+    s += text;
     if (!r.inici.empty()) s += "inici = " + r.inici + "\n";
     if (!r.cami.empty()) s += "cami = " + r.cami + "\n";
     if (r.fils != 0) s += "fils = " + std::to_string(r.fils) + "\n";
@@ -85,17 +98,23 @@ Lectura llegirresum(const std::string& text, const Resum& absent) {
     l.resum = absent;
     l.vistes = llegirclaus(text);
     Resum& r = l.resum;
+    for (const Opcio& o : opcions()) {
+        if (!l.te(o.clau)) continue;
+        const std::string v = l.valor(o.clau);
+        int n = 0;
+        double x = 0;
+        if (o.enter && enter(v, &n)) posa(r, o, n);
+        // A real setting is a float: a value beyond its range does not read.
+        if (o.real && real(v, &x) && !(std::fabs(x) > FLT_MAX)) posa(r, o, x);
+    }
     struct {
         const char* clau;
         int* camp;
-    } enters[] = {{"dtmin", &r.dtmin},        {"nintervals", &r.nintervals}, {"bihemis", &r.bihemis},
-                  {"filtrar", &r.filtrar},    {"canvisigne", &r.canvisigne}, {"equador", &r.equador},
-                  {"cols", &r.cols},          {"files", &r.files},           {"fils", &r.fils},
-                  {"registres", &r.registres}};
+    } enters[] = {{"cols", &r.cols}, {"files", &r.files}, {"fils", &r.fils}, {"registres", &r.registres}};
     struct {
         const char* clau;
         double* camp;
-    } reals[] = {{"nf", &r.nf}, {"lon1", &r.lon1}, {"dlon", &r.dlon}, {"lat1", &r.lat1}, {"dlat", &r.dlat}};
+    } reals[] = {{"lon1", &r.lon1}, {"dlon", &r.dlon}, {"lat1", &r.lat1}, {"dlat", &r.dlat}};
     for (const auto& e : enters)
         if (l.te(e.clau)) enter(l.valor(e.clau), e.camp);
     for (const auto& e : reals)

@@ -7,16 +7,21 @@
 #include <utility>
 #include <vector>
 
+#include "base/opcions.h"
+
 // The `key = value` lines of a text (morvask.run, morvask.inici), in order,
 // each side without its blanks; blank lines, lines without '=' and lines
 // starting with '#' are passed over.
 std::vector<std::pair<std::string, std::string>> llegirclaus(const std::string& text);
 
-struct Resum {
-    // The answers and the grid, known when the run starts.
-    int dtmin = 0, nintervals = 0;
-    double nf = 0;
-    int bihemis = 0, filtrar = 0, canvisigne = 0, equador = 0;
+// The run's settings (its keys are those of the table of options,
+// base/taulaopcions.h), then the grid, known when the run starts, and how
+// it went.
+struct Resum : Opcions {
+    // Every setting 0 until said, as every other field: the defaults of
+    // Opcions are the dialogue's, and a reader must tell a setting not
+    // given from one given.
+    Resum();
     int cols = 0;
     double lon1 = 0, dlon = 0;
     int files = 0;

@@ -7,6 +7,7 @@ import exemple from "./morvask.txt";
 import plantilla from "./morvask.ctl";
 import fontworker from "./treballador.font";
 import { dibuixar, graella, llindars, nivells } from "./mapa.js";
+import preguntes from "./opcions.json";
 
 const $ = (id) => document.getElementById(id);
 
@@ -14,15 +15,26 @@ const $ = (id) => document.getElementById(id);
 // no worker from a file.
 const urlworker = URL.createObjectURL(new Blob([fontworker], { type: "text/javascript" }));
 
-// The answers as the program reads them, one a line.
+// The questions come from the table of options (web/opcions.cpp writes
+// them into index.html and opcions.json): a question is asked when its
+// condition's control holds the answer that asks it.
+const preguntada = (p) => !p.si || $(p.si.control).value === p.si.resposta;
+
+// The answers as the program reads them, one a line: a count above its
+// threshold also confirms itself.
 function respostesformulari() {
-  const r = [$("interval").value, $("intervals").value];
-  if (Number($("intervals").value) > 100) r.push("s");
-  r.push($("rotacio").value, $("hemisferi").value);
-  if ($("hemisferi").value === "s") r.push($("treurefiltre").value);
-  else r.push($("posarfiltre").value, $("canvisigne").value, $("equador").value);
+  const r = [];
+  for (const p of preguntes) {
+    if (!preguntada(p)) continue;
+    r.push($(p.control).value);
+    if (p.forma === "compte" && Number($(p.control).value) > p.llindar) r.push("s");
+  }
   return r;
 }
+
+// Where the count is among the answers: the questions before it are
+// always asked, one answer each.
+const icompte = preguntes.findIndex((p) => p.forma === "compte");
 
 async function analisi() {
   if (document.querySelector("input[name=origen]:checked").value === "exemple") return exemple;
@@ -68,7 +80,7 @@ function executar(txt, respostes) {
   for (const id of ["missatge", "consola", "estat", "md5", "durada", "comptador", "pas"]) $(id).textContent = "";
   $("resultats").classList.add("amagat");
   $("progres").classList.remove("amagat");
-  const n = Number(respostes[1]) || 1;
+  const n = Number(respostes[icompte]) || 1;
   $("barra").value = 0;
   $("executar").disabled = true;
   const w = new Worker(urlworker);
@@ -97,11 +109,11 @@ function executar(txt, respostes) {
   w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" });
 }
 
-$("hemisferi").addEventListener("change", () => {
-  const un = $("hemisferi").value === "s";
-  $("unhemisferi").classList.toggle("amagat", !un);
-  $("bihemisferi").classList.toggle("amagat", un);
-});
+// A block of questions shows only while its condition holds.
+const grups = new Map();
+for (const p of preguntes) if (p.grup && !grups.has(p.grup)) grups.set(p.grup, p);
+for (const [grup, p] of grups)
+  $(p.si.control).addEventListener("change", () => $(grup).classList.toggle("amagat", !preguntada(p)));
 $("fitxer").addEventListener("change", () => {
   document.querySelector("input[name=origen][value=propi]").checked = true;
 });

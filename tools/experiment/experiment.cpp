@@ -9,22 +9,13 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "base/taulaopcions.h"
 #include "io/camp.h"
 #include "io/dades.h"
 
 namespace experiment {
 
 namespace {
-
-// The dialogue's answer for each setting, in the order it asks. This is
-// the one place that knows the program's codes.
-struct Codi {
-    const char* valor;
-    char resposta;
-};
-const Codi PASSOS[] = {{"15", '1'}, {"30", '2'}, {"60", '3'}};
-const Codi ROTACIONS[] = {{"1", '1'}, {"0.5", '2'}, {"0.25", '3'}, {"2", '4'}, {"4", '5'}};
-const int MAXNIVELLS = 100000;
 
 std::string retallat(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
@@ -47,51 +38,129 @@ bool enter(const std::string& s, long* n) {
     return true;
 }
 
-bool siono(const std::string& v, bool* b) {
-    if (v == "on")
-        *b = true;
-    else if (v == "off")
-        *b = false;
-    else
-        return false;
-    return true;
+struct Valor {
+    std::string nom;
+    double valor;
+};
+
+// An option's values as the file names them, in their order: its named
+// values, or those of its menu as "%g" writes them, in increasing order.
+std::vector<Valor> valors(const Opcio& o) {
+    std::vector<Valor> v;
+    for (const NomValor& n : o.noms)
+        if (n.nom) v.push_back({n.nom, n.valor});
+    if (!v.empty()) return v;
+    for (const Pregunta& p : preguntes())
+        if (opcio(p.opcio) == &o)
+            for (int k = 0; k < nrespostes(p); k++) {
+                char t[32];
+                std::snprintf(t, sizeof t, "%g", p.respostes[k].valor);
+                v.push_back({t, p.respostes[k].valor});
+            }
+    std::sort(v.begin(), v.end(), [](const Valor& a, const Valor& b) { return a.valor < b.valor; });
+    return v;
 }
 
-// Applies "key=value ..." to a member; returns what is wrong, or "".
-std::string aplica(Membre& m, const std::string& text, bool* signe, bool* equador) {
+// "a, b or c".
+std::string obe(const std::vector<std::string>& v, const char* darrer) {
+    std::string s;
+    for (size_t k = 0; k < v.size(); k++) s += (k == 0 ? "" : k + 1 == v.size() ? darrer : ", ") + v[k];
+    return s;
+}
+
+// The value of setting `o` written `v`; false when it is none of its values.
+// A count and a whole menu read their number (leading zeros and all), a
+// real menu its values as named, after dropping the option's suffix.
+bool llegeix(const Opcio& o, const std::string& v, double* x) {
+    long n = 0;
+    if (o.maxim > 0) {
+        if (!enter(v, &n) || n < o.minim || n > o.maxim) return false;
+        *x = static_cast<double>(n);
+        return true;
+    }
+    const bool pernom = o.noms[0].nom || !o.enter;
+    if (!pernom && !enter(v, &n)) return false;
+    std::string w = v;
+    const size_t sufix = o.sufix ? std::strlen(o.sufix) : 0;
+    if (sufix && w.size() >= sufix && w.compare(w.size() - sufix, sufix, o.sufix) == 0) w.erase(w.size() - sufix);
+    for (const Valor& c : valors(o))
+        if (pernom ? w == c.nom : static_cast<double>(n) == c.valor) {
+            *x = c.valor;
+            return true;
+        }
+    return false;
+}
+
+// What is wrong with `v` for setting `o`.
+std::string errorvalor(const Opcio& o, const std::string& v) {
+    if (o.maxim > 0)
+        return std::string(o.nom) + " is a whole number of " + o.unitat + " from " + std::to_string(o.minim) + " to " +
+               std::to_string(o.maxim) + ", not '" + v + "'";
+    std::vector<std::string> noms;
+    for (const Valor& c : valors(o)) noms.push_back(c.nom);
+    return std::string(o.nom) + " is " + obe(noms, " or ") + (o.unitat ? std::string(" ") + o.unitat : "") + ", not '" +
+           v + "'";
+}
+
+// The value of setting `o` in `x`, as the file writes it.
+std::string textvalor(const Opcio& o, const Opcions& x) {
+    const double v = valor(x, o);
+    for (const NomValor& n : o.noms)
+        if (n.nom && n.valor == v) return n.nom;
+    if (o.enter) return std::to_string(x.*o.enter);
+    char t[32];
+    std::snprintf(t, sizeof t, "%g", v);
+    return t;
+}
+
+// Whether the dialogue asks anything of setting `o` for settings `x`.
+bool preguntada(const Opcio& o, const Opcions& x) {
+    for (const Pregunta& p : preguntes())
+        if (opcio(p.opcio) == &o && espregunta(p, x)) return true;
+    return false;
+}
+
+// Applies "key=value ..." to a member's settings; returns what is wrong, or "".
+std::string aplica(Opcions& x, const std::string& text) {
     for (const std::string& p : paraules(text)) {
         size_t igual = p.find('=');
         if (igual == std::string::npos || igual == 0) return "'" + p + "' is not key=value";
         std::string k = p.substr(0, igual), v = p.substr(igual + 1);
-        long n;
-        if (k == "dt") {
-            if (!enter(v, &n) || (n != 15 && n != 30 && n != 60)) return "dt is 15, 30 or 60 minutes, not '" + v + "'";
-            m.dt = static_cast<int>(n);
-        } else if (k == "levels") {
-            if (!enter(v, &n) || n < 2 || n > MAXNIVELLS)
-                return "levels is a whole number of time levels from 2 to " + std::to_string(MAXNIVELLS) + ", not '" +
-                       v + "'";
-            m.nivells = static_cast<int>(n);
-        } else if (k == "rotation") {
-            std::string r = !v.empty() && v.back() == 'x' ? v.substr(0, v.size() - 1) : v;
-            bool bo = false;
-            for (const Codi& c : ROTACIONS) bo = bo || r == c.valor;
-            if (!bo) return "rotation is 0.25, 0.5, 1, 2 or 4, not '" + v + "'";
-            m.rotacio = r;
-        } else if (k == "hemispheres") {
-            if (v != "one" && v != "both") return "hemispheres is one or both, not '" + v + "'";
-            m.dos = v == "both";
-        } else if (k == "filter" || k == "sign" || k == "equator") {
-            bool b;
-            if (!siono(v, &b)) return k + " is on or off, not '" + v + "'";
-            if (k == "filter") m.filtre = b;
-            if (k == "sign") m.signe = b, *signe = true;
-            if (k == "equator") m.equador = b, *equador = true;
-        } else {
-            return "unknown setting '" + k + "' (dt, levels, rotation, hemispheres, filter, sign, equator)";
+        const Opcio* o = nullptr;
+        for (const Opcio& op : opcions())
+            if (k == op.nom) o = &op;
+        if (!o) {
+            std::vector<std::string> noms;
+            for (const Opcio& op : opcions()) noms.push_back(op.nom);
+            return "unknown setting '" + k + "' (" + obe(noms, ", ") + ")";
         }
+        double nou;
+        if (!llegeix(*o, v, &nou)) return errorvalor(*o, v);
+        posa(x, *o, nou);
     }
     return "";
+}
+
+// What is wrong with a member whose settings give a value to a setting
+// that its dialogue does not ask (sign and equator for one hemisphere), or "".
+std::string noaplicable(const Membre& m) {
+    bool donat = false;
+    for (const Opcio& o : opcions())
+        donat = donat || (valor(m.opcions, o) != valor(Opcions(), o) && !preguntada(o, m.opcions));
+    if (!donat) return "";
+    std::vector<std::string> noms;
+    const Pregunta* condicio = nullptr;
+    for (const Opcio& o : opcions()) {
+        if (preguntada(o, m.opcions)) continue;
+        noms.push_back(o.nom);
+        for (const Pregunta& p : preguntes())
+            if (!condicio && opcio(p.opcio) == &o && p.si) condicio = &p;
+    }
+    if (!condicio) throw std::logic_error("no question asks " + noms[0]);
+    const Opcio& si = *opcio(condicio->si);
+    Opcions quan = m.opcions;
+    posa(quan, si, condicio->sivalor);
+    return obe(noms, " and ") + " apply to " + textvalor(si, quan) + " " + si.nom + " only (member '" + m.nom + "')";
 }
 
 bool nomvalid(const std::string& n) {
@@ -105,7 +174,7 @@ bool nomvalid(const std::string& n) {
 
 Experiment llegirexperiment(const std::string& text, const std::string& nom) {
     Experiment e;
-    Membre base;
+    Opcions base = opcionsexperiment();
     std::unordered_set<std::string> noms;  // a set, so that a million members read in linear time
     std::istringstream in(text);
     std::string linia;
@@ -135,8 +204,8 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
         if (cap == "member" || cap == "defaults") {
             if (dospunts == std::string::npos) error("'" + cap + "' needs a colon before the settings");
             std::vector<std::string> p = paraules(l.substr(0, dospunts));
-            bool signe = false, equador = false;
-            Membre m = base;
+            Membre m;
+            m.opcions = base;
             if (cap == "member") {
                 if (p.size() != 2) error("a member line is: member NAME: settings");
                 m.nom = p[1];
@@ -148,15 +217,15 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
             } else if (p.size() != 1) {
                 error("a defaults line is: defaults: settings");
             }
-            std::string que = aplica(m, l.substr(dospunts + 1), &signe, &equador);
+            std::string que = aplica(m.opcions, l.substr(dospunts + 1));
             if (!que.empty()) error(que);
             if (cap == "defaults") {
-                base = m;
+                base = m.opcions;
                 continue;
             }
-            if (!m.dos && (m.signe || m.equador))
-                error("sign and equator apply to both hemispheres only (member '" + m.nom + "')");
-            e.membres.push_back(m);
+            que = noaplicable(m);
+            if (!que.empty()) error(que);
+            e.membres.push_back(membre(m.nom, m.opcions));
         } else if (igual != std::string::npos) {
             std::string k = retallat(l.substr(0, igual)), v = retallat(l.substr(igual + 1));
             std::vector<std::string> kp = paraules(k);
@@ -187,10 +256,27 @@ Experiment llegirexperiment(const std::string& text, const std::string& nom) {
     return e;
 }
 
+Membre membre(const std::string& nom, const Opcions& o) {
+    Membre m;
+    m.nom = nom;
+    m.opcions = o;
+    m.dt = o.dtmin;
+    m.nivells = o.nintervals;
+    m.rotacio = textvalor(*opcio("nf"), o);
+    return m;
+}
+
+Opcions opcionsexperiment() {
+    Opcions x;
+    for (const Opcio& o : opcions()) posa(x, o, o.experiment);
+    return x;
+}
+
 std::string textmembre(const Membre& m) {
-    std::string s = "dt=" + std::to_string(m.dt) + " levels=" + std::to_string(m.nivells) + " rotation=" + m.rotacio +
-                    " hemispheres=" + (m.dos ? "both" : "one") + " filter=" + (m.filtre ? "on" : "off");
-    if (m.dos) s += std::string(" sign=") + (m.signe ? "on" : "off") + " equator=" + (m.equador ? "on" : "off");
+    // The settings that the dialogue asks of this member.
+    std::string s;
+    for (const Opcio& o : opcions())
+        if (preguntada(o, m.opcions)) s += std::string(s.empty() ? "" : " ") + o.nom + "=" + textvalor(o, m.opcions);
     return s;
 }
 
@@ -226,20 +312,23 @@ std::string preset(const std::string& quin, const std::string& analisi, const st
 }
 
 std::string respostes(const Membre& m) {
+    // The questions in the dialogue's order, each answer a line; a count
+    // above the threshold also confirms itself.
     std::string r;
-    auto codi = [](const auto& taula, const std::string& valor) {
-        for (const Codi& c : taula)
-            if (valor == c.valor) return c.resposta;
-        throw std::logic_error("no answer for " + valor);
-    };
-    r += codi(PASSOS, std::to_string(m.dt));
-    r += "\n" + std::to_string(m.nivells) + "\n";
-    if (m.nivells > 100) r += "s\n";  // the confirmation of a long run
-    r += codi(ROTACIONS, m.rotacio);
-    r += "\n";
-    if (!m.dos) return r + "s\n" + (m.filtre ? "n" : "s") + "\n";  // "remove the filter?"
-    // "apply the filter?", "change the sign of f?", "alter f near the equator?"
-    return r + "n\n" + (m.filtre ? "s" : "n") + "\n" + (m.signe ? "s" : "n") + "\n" + (m.equador ? "s" : "n") + "\n";
+    for (const Pregunta& p : preguntes()) {
+        if (!espregunta(p, m.opcions)) continue;
+        const Opcio& o = *opcio(p.opcio);
+        const double v = valor(m.opcions, o);
+        if (p.forma == Forma::compte) {
+            r += textvalor(o, m.opcions) + "\n";
+            if (v > p.llindar) r += "s\n";
+            continue;
+        }
+        const Resposta* a = respostavalor(p, v);
+        if (!a) throw std::logic_error("no answer for " + textvalor(o, m.opcions));
+        r += std::string(1, a->tecla) + "\n";
+    }
+    return r;
 }
 
 Camp llegircamp(const std::string& text, const std::string& nom) {

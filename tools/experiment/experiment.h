@@ -1,25 +1,32 @@
 // The parts of morvask-experiment that the tests call directly: the
-// experiment file, the table from a member's settings to the answers of
-// the program's dialogue, the fields as the program reads them, and the
-// scores.
+// experiment file, a member's settings as the answers of the program's
+// dialogue (both through the table of options, base/taulaopcions.h), the
+// fields as the program reads them, and the scores.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "base/opcions.h"
 
 namespace experiment {
 
 // One member: the settings of one run of morvask.
 struct Membre {
     std::string nom;
-    int dt = 60;                // minutes: 15, 30 or 60
-    int nivells = 25;           // time levels, as the count question takes them
-    std::string rotacio = "1";  // 0.25, 0.5, 1, 2 or 4
-    bool dos = false;           // both hemispheres
-    bool filtre = true;         // smoothing
-    bool signe = false;         // change the sign of f (both hemispheres only)
-    bool equador = false;       // alter f near the equator (both hemispheres only)
+    Opcions opcions;
+    // Three of them as the report and the maps read them (set with
+    // `opcions` by `membre`).
+    int dt = 0;           // minutes
+    int nivells = 0;      // time levels, as the count question takes them
+    std::string rotacio;  // the Earth-rotation multiplier as the file names it: 0.25, 0.5, 1, 2 or 4
 };
+
+// A member named `nom` of settings `o`.
+Membre membre(const std::string& nom, const Opcions& o);
+
+// The settings of a member that the file says nothing of.
+Opcions opcionsexperiment();
 
 // A field file: its path, then the morvask-import options when it is NetCDF.
 struct Entrada {
