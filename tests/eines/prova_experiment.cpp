@@ -26,12 +26,12 @@ const std::string EINA = MORVASK_EXPERIMENT_BIN;
 // A grid of `files` x `cols` with the given rows of heights.
 Camp camp(float lat1, float dlat, std::vector<std::vector<double>> z) {
     Camp c;
-    c.files = static_cast<int>(z.size());
-    c.cols = static_cast<int>(z[0].size());
-    c.lon1 = 0;
-    c.dlon = 10;
-    c.lat1 = lat1;
-    c.dlat = dlat;
+    c.malla.files = static_cast<int>(z.size());
+    c.malla.cols = static_cast<int>(z[0].size());
+    c.malla.hdr.lon1 = 0;
+    c.malla.hdr.dlon = 10;
+    c.malla.hdr.lat1 = lat1;
+    c.malla.hdr.dlat = dlat;
     for (auto& fila : z) c.z.insert(c.z.end(), fila.begin(), fila.end());
     return c;
 }

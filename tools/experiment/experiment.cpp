@@ -344,21 +344,17 @@ Camp llegircamp(const std::string& text, const std::string& nom) {
     std::fclose(f);
     if (!ok) throw std::runtime_error(nom + ": not a field the program reads (" + missatge + ")");
     Camp c;
-    c.cols = m.cols;
-    c.lon1 = m.hdr.lon1;
-    c.dlon = m.hdr.dlon;
-    c.files = m.files;
-    c.lat1 = m.hdr.lat1;
-    c.dlat = m.hdr.dlat;
-    const size_t n = static_cast<size_t>(c.cols) * c.files;
+    c.malla = m;
+    const size_t n = static_cast<size_t>(m.cols) * m.files;
     c.z.resize(n);
     for (size_t k = 0; k < n; k++) c.z[k] = valorsortida(buf[k + 1]);
     return c;
 }
 
 bool mateixamalla(const Camp& a, const Camp& b) {
-    return a.cols == b.cols && a.files == b.files && a.lon1 == b.lon1 && a.dlon == b.dlon && a.lat1 == b.lat1 &&
-           a.dlat == b.dlat;
+    const Malla &m = a.malla, &n = b.malla;
+    return m.cols == n.cols && m.files == n.files && m.hdr.lon1 == n.hdr.lon1 && m.hdr.dlon == n.hdr.dlon &&
+           m.hdr.lat1 == n.hdr.lat1 && m.hdr.dlat == n.hdr.dlat;
 }
 
 std::vector<double> registre(const std::string& dades, int files, int cols, int r) {
@@ -366,14 +362,15 @@ std::vector<double> registre(const std::string& dades, int files, int cols, int 
     return std::vector<double>(z.begin(), z.end());
 }
 
-Puntuacio puntua(const Camp& m, const std::vector<double>& F, const std::vector<double>& V,
+Puntuacio puntua(const Camp& camp, const std::vector<double>& F, const std::vector<double>& V,
                  const std::vector<double>& A0) {
+    const Malla& m = camp.malla;
     const double NaN = std::nan("");
     const double GRAU = std::acos(-1.0) / 180;
     auto at = [&](const std::vector<double>& x, int i, int j) { return x[(i - 1) * m.cols + (j - 1)]; };
     double sw = 0, se = 0, se2 = 0, snum = 0, sden = 0, sa = 0, sb = 0;
     for (int i = 2; i <= m.files - 1; i++) {
-        double w = std::cos((static_cast<double>(m.lat1) + (i - 1) * static_cast<double>(m.dlat)) * GRAU);
+        double w = std::cos((static_cast<double>(m.hdr.lat1) + (i - 1) * static_cast<double>(m.hdr.dlat)) * GRAU);
         for (int j = 2; j <= m.cols - 1; j++) {
             double e = at(F, i, j) - at(V, i, j);
             sw += w;
@@ -396,7 +393,7 @@ Puntuacio puntua(const Camp& m, const std::vector<double>& F, const std::vector<
     // weighted means.
     double ma = sa / sw, mb = sb / sw, cab = 0, caa = 0, cbb = 0;
     for (int i = 2; i <= m.files - 1; i++) {
-        double w = std::cos((static_cast<double>(m.lat1) + (i - 1) * static_cast<double>(m.dlat)) * GRAU);
+        double w = std::cos((static_cast<double>(m.hdr.lat1) + (i - 1) * static_cast<double>(m.hdr.dlat)) * GRAU);
         for (int j = 2; j <= m.cols - 1; j++) {
             double a = at(F, i, j) - at(A0, i, j) - ma, b = at(V, i, j) - at(A0, i, j) - mb;
             cab += w * a * b;

@@ -4,6 +4,8 @@
 // fields as the program reads them, and the scores.
 #pragma once
 
+#include "base/graella.h"
+
 #include <string>
 #include <vector>
 
@@ -65,8 +67,7 @@ std::string respostes(const Membre& m);
 
 // A field in the morvask.txt format, read as the program reads it.
 struct Camp {
-    int cols = 0, files = 0;
-    float lon1 = 0, dlon = 0, lat1 = 0, dlat = 0;
+    Malla malla;            // the header and the shape (the spacing unused)
     std::vector<double> z;  // files x cols, row by row from lat1
 };
 

@@ -33,6 +33,7 @@ std::string carpetatemporal() {
 std::string panells(const std::string& inf, const std::string& nom, const Camp& a, const std::string& titol,
                     const std::vector<std::string>& titols, const std::vector<std::vector<double>>& camps, bool canvi,
                     int amplada, int alcada) {
+    const Malla& g = a.malla;
     std::string gs = troba("morvask-experiment.gs"), gsf = troba("morvask.gsf");
     if (gs.empty()) return "morvask-experiment.gs is missing";
     if (gsf.empty()) return "morvask.gsf is missing";
@@ -72,10 +73,12 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         while ((dalt - baix) / pas > 20) pas *= 2;
         nivells = static_cast<int>((dalt - baix) / pas);
     }
-    double lon2 = a.cols * a.dlon >= 360 - 1e-6 * a.dlon ? a.lon1 + 360 : a.lon1 + (a.cols - 1) * a.dlon;
+    double lon2 =
+        g.cols * g.hdr.dlon >= 360 - 1e-6 * g.hdr.dlon ? g.hdr.lon1 + 360 : g.hdr.lon1 + (g.cols - 1) * g.hdr.dlon;
     // Wide, flat maps (a band all round the globe) fill the page better in
     // fewer columns.
-    double aspecte = std::fabs(lon2 - a.lon1) / std::max(1e-6, std::fabs((a.files - 1) * static_cast<double>(a.dlat)));
+    double aspecte =
+        std::fabs(lon2 - g.hdr.lon1) / std::max(1e-6, std::fabs((g.files - 1) * static_cast<double>(g.hdr.dlat)));
     int ncol = camps.size() <= 1 ? 1 : camps.size() <= 4 || aspecte > 2.5 ? 2 : 3;
     escriure(feina + "/panell.dat", dades);
     char ctl[512];
@@ -83,7 +86,7 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         ctl, sizeof ctl,
         "DSET ^panell.dat\nTITLE panels\nOPTIONS little_endian\nUNDEF %g\nXDEF %d LINEAR %.9g %.9g\n"
         "YDEF %d LINEAR %.9g %.9g\nZDEF 1 LEVELS 500\nTDEF %zu LINEAR 00Z01jan2000 1dy\nVARS 1\nz 0 99 z\nENDVARS\n",
-        INDEFINIT, a.cols, a.lon1, a.dlon, a.files, a.lat1, a.dlat, camps.size());
+        INDEFINIT, g.cols, g.hdr.lon1, g.hdr.dlon, g.files, g.hdr.lat1, g.hdr.dlat, camps.size());
     escriure(feina + "/panell.ctl", ctl);
     std::string t = titol + "\n";
     for (size_t k = 0; k < camps.size(); k++) t += std::string(camps[k].empty() ? "0" : "1") + "\n" + titols[k] + "\n";
@@ -92,8 +95,8 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     escriure(feina + "/morvask.gsf", llegir(gsf));
     char args[512];
     std::snprintf(args, sizeof args, "panell.ctl %zu %d %g %g %d %s %d %d %g %g %g %g panell.png", camps.size(), ncol,
-                  baix, pas, nivells, canvi ? "change" : "heights", amplada, alcada, a.lon1, lon2, a.lat1,
-                  a.lat1 + (a.files - 1) * a.dlat);
+                  baix, pas, nivells, canvi ? "change" : "heights", amplada, alcada, g.hdr.lon1, lon2, g.hdr.lat1,
+                  g.hdr.lat1 + (g.files - 1) * g.hdr.dlat);
     Ordre o;
     o.arguments = {"grads", "-blxc", std::string("run morvask-experiment.gs ") + args};
     o.dir = feina;
@@ -124,7 +127,7 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
     } else {
         auto alead = [&](const Resultat& r, int h) {
             int reg = h * 60 / r.m.dt;
-            return h * 60 % r.m.dt == 0 && reg < r.registres ? registrede(r.camidades, a.files, a.cols, reg)
+            return h * 60 % r.m.dt == 0 && reg < r.registres ? registrede(r.camidades, a.malla.files, a.malla.cols, reg)
                                                              : std::vector<double>();
         };
         std::vector<std::vector<double>> cl, cf, cd;
@@ -132,7 +135,7 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
         for (const Resultat& r : rs) {
             cl.push_back(alead(r, lead));
             tl.push_back(r.m.nom);
-            cf.push_back(r.registres ? registrede(r.camidades, a.files, a.cols, r.registres - 1)
+            cf.push_back(r.registres ? registrede(r.camidades, a.malla.files, a.malla.cols, r.registres - 1)
                                      : std::vector<double>());
             tf.push_back(r.m.nom + (r.registres ? " " + quan(inici, (r.registres - 1) * r.m.dt / 60.0) : ""));
         }

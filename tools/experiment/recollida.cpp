@@ -35,8 +35,8 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     long n;
     while (s >> n) r.escombrades.push_back(n);
     r.camidades = md + "/morvask.dat";
-    r.registres = static_cast<int>(registresde(r.camidades, a.files, a.cols));
-    if (run.te("cols") && (run.resum.cols != a.cols || run.resum.files != a.files))
+    r.registres = static_cast<int>(registresde(r.camidades, a.malla.files, a.malla.cols));
+    if (run.te("cols") && (run.resum.cols != a.malla.cols || run.resum.files != a.malla.files))
         throw std::runtime_error(md + "/morvask.run describes another grid than the analysis");
     if (r.final == "complet")
         r.estat = "complete";
@@ -92,8 +92,8 @@ int recull(const std::string& dir, int amplada, int alcada) {
                     "): no scores there");
                 continue;
             }
-            files.push_back(
-                {r.m.nom, v.first, puntua(a, registrede(r.camidades, a.files, a.cols, reg), v.second.z, a.z)});
+            files.push_back({r.m.nom, v.first,
+                             puntua(a, registrede(r.camidades, a.malla.files, a.malla.cols, reg), v.second.z, a.z)});
         }
         files.push_back({"persistence", v.first, puntua(a, a.z, v.second.z, a.z)});
     }
