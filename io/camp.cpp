@@ -43,8 +43,8 @@ bool llegirnombre(FILE* in, float* v, bool* final, std::string* text) {
     return true;
 }
 
-Lectura llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files, std::string* textos) {
-    Lectura l = {0, false, ""};
+LecturaNombres llegircapcalera(FILE* in, float* hdr, int32_t& cols, int32_t& files, std::string* textos) {
+    LecturaNombres l = {0, false, ""};
     for (int k = 1; k <= 6; k++) {
         if (!llegirnombre(in, &hdr[k], &l.final, &l.text)) return l;
         if (textos) textos[k] = l.text;
@@ -61,8 +61,8 @@ void despuntar(float* buf, int n) {
         if (wide(buf[k]) - wide(buf[k - 1]) > wide(salt)) buf[k] = buf[k - 1];
 }
 
-Lectura llegircamp(FILE* in, int n, float* buf) {
-    Lectura l = {0, false, ""};
+LecturaNombres llegircamp(FILE* in, int n, float* buf) {
+    LecturaNombres l = {0, false, ""};
     while (l.llegits < n && llegirnombre(in, &buf[l.llegits + 1], &l.final, &l.text)) l.llegits++;
     if (l.llegits == n) despuntar(buf, n);
     return l;
@@ -70,7 +70,7 @@ Lectura llegircamp(FILE* in, int n, float* buf) {
 
 bool llegirentrada(FILE* entrada, float* hdr, int32_t& cols, int32_t& files, float* buf, char* missatge, size_t mida) {
     std::string textos[7];
-    Lectura l = llegircapcalera(entrada, hdr, cols, files, textos);
+    LecturaNombres l = llegircapcalera(entrada, hdr, cols, files, textos);
     if (l.llegits < 6) {
         if (l.final)
             std::snprintf(missatge, mida, "morvask.txt s'acaba abans del valor %d de la capcalera (en te 6)",

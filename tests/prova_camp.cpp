@@ -50,7 +50,7 @@ TEST(Camp, CapcaleraITruncament) {
     };
     for (const Cas& c : casos) {
         FILE* f = obrirtext(c.text);
-        Lectura l = llegircapcalera(f, conf.hdr, cols, files);
+        LecturaNombres l = llegircapcalera(f, conf.hdr, cols, files);
         EXPECT_EQ(l.llegits, 6);
         EXPECT_EQ(cols, c.cols) << c.text;
         EXPECT_EQ(files, c.files) << c.text;
@@ -60,7 +60,7 @@ TEST(Camp, CapcaleraITruncament) {
 
 TEST(Camp, CapcaleraIncompleta) {
     FILE* f = obrirtext("73 -90 2.5\n");
-    Lectura l = llegircapcalera(f, conf.hdr, cols, files);
+    LecturaNombres l = llegircapcalera(f, conf.hdr, cols, files);
     EXPECT_EQ(l.llegits, 3);
     EXPECT_TRUE(l.final);
     std::fclose(f);

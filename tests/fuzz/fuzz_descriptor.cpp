@@ -10,20 +10,17 @@
 #include <limits>
 #include <string>
 
+#include "base/graella.h"
 #include "io/descriptor.h"
 
 namespace {
 
-struct Capcalera {
-    int cols, files;
-    float hdr2, hdr3, hdr5, hdr6;
-};
-
 // Headers whose texts are short, usual and as long as they get.
 const Capcalera CAPCALERES[] = {
-    {73, 37, -90.0f, 2.5f, 0.0f, 2.5f},
-    {1, 1, 0.0f, 0.0f, -0.0f, 0.0f},
-    {199, 199, -3.4e38f, std::numeric_limits<float>::infinity(), 3.4e38f, std::numeric_limits<float>::quiet_NaN()},
+    {73.0f, -90.0f, 2.5f, 37.0f, 0.0f, 2.5f},
+    {1.0f, 0.0f, 0.0f, 1.0f, -0.0f, 0.0f},
+    {199.0f, -3.4e38f, std::numeric_limits<float>::infinity(), 199.0f, 3.4e38f,
+     std::numeric_limits<float>::quiet_NaN()},
 };
 
 void requerir(bool condicio, const char* que) {
@@ -47,9 +44,10 @@ std::string crlf(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string plantilla(reinterpret_cast<const char*>(data), size);
     const Capcalera& h = CAPCALERES[size % 3];
+    const int cols = static_cast<int>(h.columnes), files = static_cast<int>(h.files);
 
     std::string fet = plantilla;
-    bool ok = pegat(plantilla, h.cols, h.files, h.hdr2, h.hdr3, h.hdr5, h.hdr6, fet);
+    bool ok = pegat(plantilla, cols, files, h.lon1, h.dlon, h.lat1, h.dlat, fet);
 
     // The fourth line starts after the third line feed.
     size_t salts = 0, s = 0;
@@ -63,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     requerir(ok, "a template of four line feeds was refused");
     std::string esperat = plantilla.substr(0, s + 8);
     esperat.resize(s + 8, '\0');
-    esperat += crlf(text1(h.cols, h.hdr2, h.hdr3)) + crlf(text2(h.files, h.hdr5, h.hdr6));
+    esperat += crlf(text1(cols, h.lon1, h.dlon)) + crlf(text2(files, h.lat1, h.dlat));
     if (size > esperat.size()) esperat += plantilla.substr(esperat.size());
     requerir(fet.size() >= size, "the patch shortened the file");
     requerir(fet.compare(0, s + 8 < size ? s + 8 : size, plantilla, 0, s + 8 < size ? s + 8 : size) == 0,
