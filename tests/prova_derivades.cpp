@@ -102,6 +102,7 @@ TEST(Derivades, EspaiatZeroDonaInfinitsINaN) {
     reiniciar(9, 9);
     d = 0.0f;
     geopot[5][6] = 1.0f;
-    EXPECT_TRUE(std::isinf(derivadacamp(geopot, 5, 5, 0)));
-    EXPECT_TRUE(std::isnan(derivadacamp(geopot, 5, 5, 1)));
+    using std::isinf, std::isnan;
+    EXPECT_TRUE(isinf(derivadacamp(geopot, 5, 5, 0)));
+    EXPECT_TRUE(isnan(derivadacamp(geopot, 5, 5, 1)));
 }
