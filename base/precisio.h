@@ -57,8 +57,9 @@ inline float to_float(ext v) { return estes_a_float(v); }
 inline double to_double(ext v) { return estes_a_double(v); }
 
 // The few <cmath> calls that code written for long double makes on ext,
-// given here for the software type so that such code reads the same.
-namespace std {
+// beside the software type, where argument-dependent lookup finds them:
+// such code names them unqualified after `using std::isnan;` (and so on),
+// which gives the <cmath> ones for long double.
 inline bool isnan(estes v) { return es_nan(v); }
 inline bool isinf(estes v) { return es_infinit(v); }
 inline bool isfinite(estes v) { return (v.exponent & 0x7FFF) != 0x7FFF; }
@@ -66,7 +67,6 @@ inline bool signbit(estes v) { return (v.exponent & 0x8000) != 0; }
 inline estes fabs(estes v) { return compondre(static_cast<uint16_t>(v.exponent & 0x7FFF), v.mantissa); }
 inline estes sqrt(estes v) { return arrel(v); }
 inline estes ldexp(estes v, int n) { return escalar(v, n); }
-}  // namespace std
 
 #endif
 

@@ -43,8 +43,8 @@ bool llegirnombre(FILE* in, float* v, bool* final, std::string* text) {
     return true;
 }
 
-Lectura llegircapcalera(FILE* in, Malla& m, std::string* textos) {
-    Lectura l = {0, false, ""};
+LecturaNombres llegircapcalera(FILE* in, Malla& m, std::string* textos) {
+    LecturaNombres l = {0, false, ""};
     Capcalera& h = m.hdr;
     float* const valors[7] = {nullptr, &h.columnes, &h.lon1, &h.dlon, &h.files, &h.lat1, &h.dlat};
     for (int k = 1; k <= 6; k++) {
@@ -63,8 +63,8 @@ void despuntar(float* buf, int n) {
         if (wide(buf[k]) - wide(buf[k - 1]) > wide(salt)) buf[k] = buf[k - 1];
 }
 
-Lectura llegircamp(FILE* in, int n, float* buf) {
-    Lectura l = {0, false, ""};
+LecturaNombres llegircamp(FILE* in, int n, float* buf) {
+    LecturaNombres l = {0, false, ""};
     while (l.llegits < n && llegirnombre(in, &buf[l.llegits + 1], &l.final, &l.text)) l.llegits++;
     if (l.llegits == n) despuntar(buf, n);
     return l;
@@ -72,7 +72,7 @@ Lectura llegircamp(FILE* in, int n, float* buf) {
 
 bool llegirentrada(FILE* entrada, Malla& m, float* buf, char* missatge, size_t mida) {
     std::string textos[7];
-    Lectura l = llegircapcalera(entrada, m, textos);
+    LecturaNombres l = llegircapcalera(entrada, m, textos);
     const int32_t files = m.files, cols = m.cols;
     if (l.llegits < 6) {
         if (l.final)

@@ -13,7 +13,7 @@
 // Outcome of reading a run of numbers: how many were read, and whether the
 // first one that failed was missing (end of file) or not a number; `text`
 // is that token as it stands in the file.
-struct Lectura {
+struct LecturaNombres {
     int llegits;
     bool final;
     std::string text;
@@ -31,7 +31,7 @@ bool llegirnombre(FILE* in, float* v, bool* final = nullptr, std::string* text =
 
 // Reads header values 1 to 6 into m.hdr and sets m.cols and m.files from
 // values 1 and 4; `textos[k]`, when given, the token of value k.
-Lectura llegircapcalera(FILE* in, Malla& m, std::string* textos = nullptr);
+LecturaNombres llegircapcalera(FILE* in, Malla& m, std::string* textos = nullptr);
 
 // Removes upward spikes: buf[k] becomes buf[k - 1] when it lies more than
 // 1000 m above it. buf is numbered from 1.
@@ -39,7 +39,7 @@ void despuntar(float* buf, int n);
 
 // Reads n heights into buf[1] to buf[n] and despikes them; stops at the
 // first value that is missing or not a number.
-Lectura llegircamp(FILE* in, int n, float* buf);
+LecturaNombres llegircamp(FILE* in, int n, float* buf);
 
 // Room for the heights of the largest grid, numbered from 1.
 const int MIDABUF = MAXPUNTS * MAXPUNTS + 1;

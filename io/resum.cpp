@@ -80,21 +80,21 @@ std::string cuaresum(int registres, const std::string& escombrades, const std::s
 
 std::string textresum(const Resum& r) { return capresum(r) + cuaresum(r.registres, r.escombrades, r.final); }
 
-std::string Lectura::valor(const std::string& clau) const {
+std::string LecturaResum::valor(const std::string& clau) const {
     std::string v;
     for (const auto& kv : vistes)
         if (kv.first == clau) v = kv.second;
     return v;
 }
 
-bool Lectura::te(const std::string& clau) const {
+bool LecturaResum::te(const std::string& clau) const {
     for (const auto& kv : vistes)
         if (kv.first == clau) return true;
     return false;
 }
 
-Lectura llegirresum(const std::string& text, const Resum& absent) {
-    Lectura l;
+LecturaResum llegirresum(const std::string& text, const Resum& absent) {
+    LecturaResum l;
     l.resum = absent;
     l.vistes = llegirclaus(text);
     Resum& r = l.resum;

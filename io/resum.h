@@ -50,11 +50,11 @@ std::string textresum(const Resum& r);
 // value as written (also keys this reader does not know, and those of
 // older runs), and the fields are set from those that read as their type;
 // a field whose key is missing or does not read keeps `absent`'s value.
-struct Lectura {
+struct LecturaResum {
     Resum resum;
     std::vector<std::pair<std::string, std::string>> vistes;
     // The value written for `clau` (the last line that gives it), or "".
     std::string valor(const std::string& clau) const;
     bool te(const std::string& clau) const;
 };
-Lectura llegirresum(const std::string& text, const Resum& absent = Resum());
+LecturaResum llegirresum(const std::string& text, const Resum& absent = Resum());

@@ -77,7 +77,7 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
     if (hiha) {
         Resum absent;
         absent.cols = absent.files = absent.registres = -1;
-        Lectura l = llegirresum(text, absent);
+        LecturaResum l = llegirresum(text, absent);
         const Resum& r = l.resum;
         std::string dtmin = l.valor("dtmin");
         if (dtmin.empty()) throw std::runtime_error(camirun + " gives no time step (dtmin = nothing)");

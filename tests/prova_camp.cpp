@@ -50,7 +50,7 @@ TEST(Camp, CapcaleraITruncament) {
     for (const Cas& c : casos) {
         FILE* f = obrirtext(c.text);
         Malla m;
-        Lectura l = llegircapcalera(f, m);
+        LecturaNombres l = llegircapcalera(f, m);
         EXPECT_EQ(l.llegits, 6);
         EXPECT_EQ(m.cols, c.cols) << c.text;
         EXPECT_EQ(m.files, c.files) << c.text;
@@ -61,7 +61,7 @@ TEST(Camp, CapcaleraITruncament) {
 TEST(Camp, CapcaleraIncompleta) {
     FILE* f = obrirtext("73 -90 2.5\n");
     Malla m;
-    Lectura l = llegircapcalera(f, m);
+    LecturaNombres l = llegircapcalera(f, m);
     EXPECT_EQ(l.llegits, 3);
     EXPECT_TRUE(l.final);
     std::fclose(f);

@@ -103,6 +103,7 @@ TEST(Derivades, EspaiatZeroDonaInfinitsINaN) {
     reiniciar(9, 9);
     P.malla.d = 0.0f;
     P.geopot[5][6] = 1.0f;
-    EXPECT_TRUE(std::isinf(derivadacamp(P.malla, P.geopot, 5, 5, 0)));
-    EXPECT_TRUE(std::isnan(derivadacamp(P.malla, P.geopot, 5, 5, 1)));
+    using std::isinf, std::isnan;
+    EXPECT_TRUE(isinf(derivadacamp(P.malla, P.geopot, 5, 5, 0)));
+    EXPECT_TRUE(isnan(derivadacamp(P.malla, P.geopot, 5, 5, 1)));
 }

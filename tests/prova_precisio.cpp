@@ -31,8 +31,30 @@ TEST(Precisio, AvaluacioEsteseAbansDArrodonir) {
     float enfloat = (u + e) - u;
     EXPECT_EQ(enfloat, 0.0f);
     // 2^64 + 1 does not fit in 64 bits: the extended sum rounds.
-    ext gran = std::ldexp(static_cast<ext>(1), 64);
+    using std::ldexp;
+    ext gran = ldexp(static_cast<ext>(1), 64);
     EXPECT_EQ((gran + 1) - gran, 0);
-    ext mig = std::ldexp(static_cast<ext>(1), 62);
+    ext mig = ldexp(static_cast<ext>(1), 62);
     EXPECT_EQ((mig + 1) - mig, 1);
+}
+
+TEST(Precisio, LesCridesDeCmathSobreExt) {
+    // Unqualified after the using-declarations, as the code calls them: the
+    // <cmath> ones for long double, those beside the software type for it.
+    using std::fabs, std::isfinite, std::isinf, std::isnan, std::ldexp, std::signbit, std::sqrt;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (float v : {0.0f, -0.0f, 2.25f, -1e-40f, inf, -inf, nan, -nan}) {
+        const ext e = wide(v);
+        EXPECT_EQ(isnan(e), std::isnan(v)) << v;
+        EXPECT_EQ(isinf(e), std::isinf(v)) << v;
+        EXPECT_EQ(isfinite(e), std::isfinite(v)) << v;
+        EXPECT_EQ(signbit(e), std::signbit(v)) << v;
+        const float magnitud = to_float(fabs(e));
+        EXPECT_FALSE(std::signbit(magnitud)) << v;
+        if (!std::isnan(v)) {
+            EXPECT_EQ(magnitud, std::fabs(v)) << v;
+        }
+    }
+    EXPECT_EQ(to_double(sqrt(wide(2.25))), 1.5);
+    EXPECT_EQ(to_float(ldexp(wide(3.0f), -130)), std::ldexp(3.0f, -130));
 }

@@ -137,8 +137,9 @@ TEST(Relaxacio, LimitDeVintMilEscombrades) {
     bony(alt);
     sortidade(&ok);
     ASSERT_FALSE(ok);
+    using std::sqrt;
     while (std::nextafter(baix, alt) != alt) {
-        float mig = to_float(std::sqrt(wide(baix) * wide(alt)));
+        float mig = to_float(sqrt(wide(baix) * wide(alt)));
         if (mig == baix || mig == alt) mig = std::nextafter(baix, alt);
         bony(mig);
         sortidade(&ok);

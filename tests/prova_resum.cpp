@@ -20,7 +20,7 @@ const char* RUN =
 }  // namespace
 
 TEST(Resum, EscritILlegitSenseCanviarUnByte) {
-    Lectura l = llegirresum(RUN);
+    LecturaResum l = llegirresum(RUN);
     const Resum& r = l.resum;
     EXPECT_EQ(r.dtmin, 30);
     EXPECT_EQ(r.cols, 73);
@@ -37,7 +37,7 @@ TEST(Resum, EscritILlegitSenseCanviarUnByte) {
     std::string text = textresum(amb);
     EXPECT_NE(text.find("inici = 2020-06-13T12:00Z\ncami = avx2\nfils = 8\nregistres = 9\n"), std::string::npos)
         << text;
-    Lectura torna = llegirresum(text);
+    LecturaResum torna = llegirresum(text);
     EXPECT_EQ(torna.resum.cami, "avx2");
     EXPECT_EQ(torna.resum.fils, 8);
     EXPECT_EQ(textresum(torna.resum), text);
@@ -46,7 +46,7 @@ TEST(Resum, EscritILlegitSenseCanviarUnByte) {
 TEST(Resum, ClausDesconegudesIFitxersVells) {
     Resum absent;
     absent.cols = -1;
-    Lectura l =
+    LecturaResum l =
         llegirresum("  # a comment = no\r\nnova = 3\n\ndtmin=15\r\nsoroll\ncols = setanta\nfinal = encurs", absent);
     EXPECT_EQ(l.resum.dtmin, 15);
     EXPECT_EQ(l.resum.cols, -1);  // not a number: as if not said

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
 
@@ -155,7 +154,11 @@ Certificat<V> certificat(const Fites& f, int i, Empat e) {
     c.cabs = V::set1(f.cabs[i]);
     c.empats = exactes && e.bessons ? (1 << V::N) - 1 : 0;
     c.migs = exactes && e.empat;
-    c.z = V::set1(exactes ? 0.0 : std::numeric_limits<double>::quiet_NaN());
+    // (The builtins here and in bitssignificatius, not numeric_limits and
+    // std::isfinite: a build that does not inline those emits them as shared
+    // functions, and the one copy that the linker keeps for the whole
+    // program may be this file's, in the kernel's instructions.)
+    c.z = V::set1(exactes ? 0.0 : __builtin_nan(""));
     c.crel = V::set1(exactes ? (e.empat ? MARGE_EMPAT : MARGE_RESIDU) : 0.0);
     return c;
 }
@@ -176,7 +179,7 @@ inline uint64_t mantissa(double v, int& exponent) {
 // The number of significant bits of a finite double (0 for zeros), 64 for
 // the others.
 inline int bitssignificatius(double v) {
-    if (!std::isfinite(v)) return 64;
+    if (!__builtin_isfinite(v)) return 64;
     if (v == 0.0) return 0;
     int exponent;
     const uint64_t m = mantissa(v, exponent);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "base/graella.h"
 #include "io/descriptor.h"
 
 namespace {

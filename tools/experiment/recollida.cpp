@@ -27,7 +27,7 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     auto membre = claus(md + "/membre.txt");
     Resum absent;
     absent.cols = absent.files = -1;
-    Lectura run = llegirresum(existeix(md + "/morvask.run") ? llegir(md + "/morvask.run") : "", absent);
+    LecturaResum run = llegirresum(existeix(md + "/morvask.run") ? llegir(md + "/morvask.run") : "", absent);
     if (membre.count("estat")) r.sortida = std::atoi(membre["estat"].c_str());
     if (membre.count("segons")) r.segons = std::atof(membre["segons"].c_str());
     r.final = run.resum.final;
