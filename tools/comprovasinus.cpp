@@ -25,7 +25,9 @@
 
 #include "base/bits.h"
 #include "base/sinus.h"
+#include "tools/espai.h"
 
+namespace morvask::eines {
 namespace {
 
 std::mutex pany;
@@ -97,8 +99,10 @@ bool escriure_llista(const char* nom) {
 }
 
 }  // namespace
+}  // namespace morvask::eines
 
 int main(int argc, char** argv) {
+    using namespace morvask::eines;
     const char* llista = nullptr;
     unsigned fils = std::thread::hardware_concurrency();
     for (int k = 1; k < argc; k++) {

@@ -24,7 +24,9 @@
 
 #include "io/horainici.h"
 #include "io/instant.h"
+#include "tools/espai.h"
 
+namespace morvask::eines {
 namespace {
 
 const char* AJUDA =
@@ -358,8 +360,10 @@ std::string datademanada(const std::string& text) {
 }
 
 }  // namespace
+}  // namespace morvask::eines
 
 int main(int argc, char** argv) {
+    using namespace morvask::eines;
     std::string entrada, sortida = "morvask.txt", nomvar, unitatsdonades;
     long temps = 0, pas = 1;
     std::string data;  // --time as a date

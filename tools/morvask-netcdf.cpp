@@ -24,7 +24,9 @@
 #include "io/fitxers.h"
 #include "io/instant.h"
 #include "io/temps.h"
+#include "tools/espai.h"
 
+namespace morvask::eines {
 namespace {
 
 const char* AJUDA =
@@ -63,8 +65,10 @@ void text(int fitxer, int var, const char* nom, const std::string& valor) {
 }
 
 }  // namespace
+}  // namespace morvask::eines
 
 int main(int argc, char** argv) {
+    using namespace morvask::eines;
     std::string ctl = "morvask.ctl", dat, sortida, dtdonat, inicidonat;
     for (int k = 1; k < argc; k++) {
         std::string a = argv[k];

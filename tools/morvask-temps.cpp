@@ -12,7 +12,9 @@
 #include "io/instant.h"
 #include "io/resum.h"
 #include "io/temps.h"
+#include "tools/espai.h"
 
+namespace morvask::eines {
 namespace {
 
 const char* AJUDA =
@@ -67,8 +69,10 @@ std::string g(double x) {
 }
 
 }  // namespace
+}  // namespace morvask::eines
 
 int main(int argc, char** argv) {
+    using namespace morvask::eines;
     std::string dir, dtdonat, inicidonat, runs;
     bool ajustos = false;
     for (int k = 1; k < argc; k++) {

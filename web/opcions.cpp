@@ -14,6 +14,12 @@
 
 #include "base/taulaopcions.h"
 
+namespace morvask::base {}
+namespace morvask::web {
+
+// The page reads the table of options, which is base's.
+using namespace morvask::base;
+
 namespace {
 
 std::string html(const std::string& s) {
@@ -147,11 +153,12 @@ int pagina(const char* cami) {
 }
 
 }  // namespace
+}  // namespace morvask::web
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "pagina") == 0) return pagina(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "pagina") == 0) return morvask::web::pagina(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "json") == 0) {
-        std::fputs(textjson().c_str(), stdout);
+        std::fputs(morvask::web::textjson().c_str(), stdout);
         return 0;
     }
     std::fputs("usage: morvask-opcions pagina PLANTILLA | json\n", stderr);

@@ -16,6 +16,8 @@
 #include "eines/eines.h"
 #include "tools/experiment/experiment.h"
 
+namespace experiment = morvask::experiment;
+
 namespace {
 
 using experiment::Camp;

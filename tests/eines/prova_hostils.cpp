@@ -196,10 +196,10 @@ TEST(HostilsEines, FifosIDispositiusNoPenjen) {
 TEST(HostilsEines, MoltsMembresEsLlegeixenDUnCop) {
     std::string text = "analysis = a.txt\n";
     for (int k = 0; k < 200000; k++) text += "member m" + std::to_string(k) + ": levels=3\n";
-    EXPECT_EQ(experiment::llegirexperiment(text, "e.txt").membres.size(), 200000u);
+    EXPECT_EQ(morvask::experiment::llegirexperiment(text, "e.txt").membres.size(), 200000u);
     text += "member m7: levels=3\n";
     try {
-        experiment::llegirexperiment(text, "e.txt");
+        morvask::experiment::llegirexperiment(text, "e.txt");
         ADD_FAILURE() << "a second m7 accepted";
     } catch (const std::runtime_error& x) {
         EXPECT_STREQ(x.what(), "e.txt:200002: a second member named 'm7'");

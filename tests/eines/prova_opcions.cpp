@@ -11,6 +11,8 @@
 #include "driver/dialeg.h"
 #include "tools/experiment/experiment.h"
 
+namespace experiment = morvask::experiment;
+
 namespace {
 
 // The dialogue on `entrada`: its settings, and whether it took every answer

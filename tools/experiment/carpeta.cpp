@@ -16,7 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace experiment {
+namespace morvask::experiment {
 
 const char* MARCA = ".morvask-experiment";
 
@@ -139,4 +139,4 @@ void allibera(const std::string& dir, const Presa& p) {
         std::remove((dir + "/" + MARCA).c_str());
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace experiment {
+#include "tools/espai.h"
+
+namespace morvask::experiment {
 
 // The marker's name in the folder.
 extern const char* MARCA;
@@ -43,4 +45,4 @@ void marca(const std::vector<std::string>& membres);
 // marker written into an empty one.
 void allibera(const std::string& dir, const Presa& p);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

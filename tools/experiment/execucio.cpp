@@ -12,7 +12,7 @@
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 namespace {
 
@@ -84,4 +84,4 @@ int executaunmembre(const std::string& md, const std::string& morvask) {
     return c;
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "tools/experiment/experiment.h"
+#include "tools/espai.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 // Runs the members of `dir`, at most `j` at once. Throws std::runtime_error.
 void executa(const std::string& dir, const std::vector<Membre>& membres, int j, const std::string& morvask);
@@ -17,4 +18,4 @@ void executa(const std::string& dir, const std::vector<Membre>& membres, int j, 
 // its exit status.
 int executaunmembre(const std::string& md, const std::string& morvask);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -13,7 +13,7 @@
 #include "io/camp.h"
 #include "io/dades.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 namespace {
 
@@ -413,4 +413,4 @@ std::string numero(double x) {
     return t;
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

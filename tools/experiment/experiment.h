@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "base/opcions.h"
+#include "tools/espai.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 // One member: the settings of one run of morvask.
 struct Membre {
@@ -97,4 +98,4 @@ Puntuacio puntua(const Camp& malla, const std::vector<double>& F, const std::vec
 // A number for the CSV: empty when NaN, else enough digits to read back.
 std::string numero(double x);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

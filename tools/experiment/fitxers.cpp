@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace experiment {
+namespace morvask::experiment {
 
 bool existeix(const std::string& cami) {
     std::error_code e;
@@ -149,4 +149,4 @@ long registresde(const std::string& cami, int files, int cols) {
     return mida > 0 ? mida / (4L * files * cols) : 0;
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

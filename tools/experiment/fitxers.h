@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace experiment {
+#include "tools/espai.h"
+
+namespace morvask::experiment {
 
 bool existeix(const std::string& cami);
 bool esdirectori(const std::string& cami);
@@ -50,4 +52,4 @@ bool esnetcdf(const std::string& cami);
 std::vector<double> registrede(const std::string& cami, int files, int cols, int r);
 long registresde(const std::string& cami, int files, int cols);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

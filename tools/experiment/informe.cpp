@@ -6,7 +6,7 @@
 
 #include "io/instant.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 std::string csv(const std::vector<Fila>& files) {
     std::string s = "member,lead_h,rmse_m,bias_m,s1,change_corr\n";
@@ -117,4 +117,4 @@ std::string paginahtml(const Informe& i) {
     return h;
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

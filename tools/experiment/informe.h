@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "tools/experiment/experiment.h"
+#include "tools/espai.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 // A member as its folder shows it after the run.
 struct Resultat {
@@ -58,4 +59,4 @@ std::string taulamd(const std::vector<Fila>& files);
 // index.html.
 std::string paginahtml(const Informe& i);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

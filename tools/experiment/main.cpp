@@ -27,8 +27,7 @@
 #include "tools/experiment/preparacio.h"
 #include "tools/experiment/recollida.h"
 
-using namespace experiment;
-
+namespace morvask::experiment {
 namespace {
 
 const char* AJUDA =
@@ -227,10 +226,11 @@ int ordres(int argc, char** argv) {
     return ranalgun(recull(dir, amplada, alcada));
 }
 }  // namespace
+}  // namespace morvask::experiment
 
 int main(int argc, char** argv) {
     try {
-        return ordres(argc, argv);
+        return morvask::experiment::ordres(argc, argv);
     } catch (const std::exception& x) {
         std::fprintf(stderr, "morvask-experiment: %s\n", x.what());
         return 1;

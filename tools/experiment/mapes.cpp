@@ -13,7 +13,7 @@
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 namespace {
 
@@ -231,4 +231,4 @@ std::string grafics(const std::string& inf, const std::vector<Fila>& files, cons
     return "";
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

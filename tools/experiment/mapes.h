@@ -7,8 +7,9 @@
 
 #include "tools/experiment/experiment.h"
 #include "tools/experiment/informe.h"
+#include "tools/espai.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 // The map pages: every member at `lead` hours and at its last level, and
 // each member less the first at `lead`, on the grid of the analysis `a`,
@@ -21,4 +22,4 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
 std::string grafics(const std::string& inf, const std::vector<Fila>& files, const std::vector<Resultat>& rs,
                     std::vector<Pagina>* fets);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -9,7 +9,7 @@
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 namespace {
 
@@ -169,4 +169,4 @@ void prepara(Experiment e, const std::string& base, const std::string& dir, cons
     }
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "tools/experiment/experiment.h"
+#include "tools/espai.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 // The experiment file as written into the folder, paths relative to it.
 std::string textexperiment(const Experiment& e);
@@ -19,4 +20,4 @@ std::string textexperiment(const Experiment& e);
 void prepara(Experiment e, const std::string& base, const std::string& dir, const std::string& origen,
              const std::string& morvask);
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace experiment {
+namespace morvask::experiment {
 
 pid_t comenca(const Ordre& o) {
     if (o.arguments.empty()) throw std::runtime_error("no program to start");
@@ -55,4 +55,4 @@ int nuclis() {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace experiment {
+#include "tools/espai.h"
+
+namespace morvask::experiment {
 
 struct Ordre {
     std::vector<std::string> arguments;  // the program first: a path, or a name looked up on PATH
@@ -36,4 +38,4 @@ int codi(int estat);
 // give fewer than the machine has).
 int nuclis();
 
-}  // namespace experiment
+}  // namespace morvask::experiment

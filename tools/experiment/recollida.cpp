@@ -13,7 +13,7 @@
 #include "tools/experiment/mapes.h"
 #include "tools/experiment/processos.h"
 
-namespace experiment {
+namespace morvask::experiment {
 
 namespace {
 
@@ -143,4 +143,4 @@ int recull(const std::string& dir, int amplada, int alcada) {
     return fets;
 }
 
-}  // namespace experiment
+}  // namespace morvask::experiment

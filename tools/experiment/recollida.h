@@ -5,11 +5,13 @@
 
 #include <string>
 
-namespace experiment {
+#include "tools/espai.h"
+
+namespace morvask::experiment {
 
 // Collects `dir`, with map panels of `amplada` x `alcada` pixels; returns
 // how many members ran their forecast (to its end, or to a solve that did
 // not converge). Throws std::runtime_error.
 int recull(const std::string& dir, int amplada, int alcada);
 
-}  // namespace experiment
+}  // namespace morvask::experiment
