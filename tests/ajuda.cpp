@@ -16,6 +16,8 @@
 #include "io/camp.h"
 #include "model/derivades.h"
 
+namespace morvask::proves {
+
 Previsio& P = *new Previsio();
 
 namespace {
@@ -152,3 +154,5 @@ std::string entrada(int nfiles, int ncols, float lat1, float dlat, double amplit
             s << std::lround(5600 - 8.0 * i + amplitud * std::sin(0.5 * j) * std::cos(0.3 * i)) << "\n";
     return s.str();
 }
+
+}  // namespace morvask::proves

@@ -11,6 +11,9 @@
 #include "driver/pas.h"
 #include "model/pas.h"
 #include "model/previsio.h"
+#include "tests/espai.h"
+
+namespace morvask::proves {
 
 // The forecast that most tests set up by hand or from the example: one
 // for the whole test program (a test that needs another makes its own).
@@ -74,3 +77,5 @@ std::string preparar(const char* txt, const char* ctl);
 // A grid of `files` x `cols` heights: the header, then a smooth field with
 // a wave of the given amplitude.
 std::string entrada(int files, int cols, float lat1, float dlat, double amplitud = 60);
+
+}  // namespace morvask::proves

@@ -3,6 +3,8 @@
 #include "ajuda.h"
 #include "base/precisio.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // The temporary folders of a test go when it passes.

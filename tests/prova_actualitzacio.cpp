@@ -3,6 +3,8 @@
 #include "ajuda.h"
 #include "model/actualitzacio.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // Updates a grid of `nfiles` rows and 2 columns and returns the new height

@@ -6,6 +6,8 @@
 #include "ajuda.h"
 #include "io/camp.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 FILE* obrirtext(const std::string& text) {

@@ -5,6 +5,8 @@
 #include "ajuda.h"
 #include "model/coriolis.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // The parameter of row r on P's grid with the first latitude and step

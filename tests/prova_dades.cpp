@@ -6,6 +6,8 @@
 #include "ajuda.h"
 #include "io/dades.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 std::string bytesde(float z) {

@@ -5,6 +5,8 @@
 #include "ajuda.h"
 #include "model/derivades.h"
 
+using namespace morvask::proves;
+
 TEST(Derivades, Espaiat) {
     struct Cas {
         float hdr6, d;

@@ -3,6 +3,8 @@
 #include "ajuda.h"
 #include "io/descriptor.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const std::string PLANTILLA =

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "driver/dialeg.h"
+#include "tests/espai.h"
+
+using namespace morvask::proves;
 
 namespace {
 

@@ -26,6 +26,8 @@
 #include "model/relaxacio.h"
 #include "model/residu.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // The tests' own fields, on the heap (a field is 160 kB).

@@ -18,6 +18,9 @@
 
 #include "base/bits.h"
 #include "base/estes.h"
+#include "tests/espai.h"
+
+using namespace morvask::proves;
 
 #if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #define AMB_X87 1

@@ -12,6 +12,8 @@
 #include "ajuda.h"
 #include "driver/ajustos.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const std::string TIPIC = "1\n10\n1\ns\nn\n";

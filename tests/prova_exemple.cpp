@@ -5,6 +5,8 @@
 
 #include "ajuda.h"
 
+using namespace morvask::proves;
+
 TEST(Exemple, ElGeneradorRefaLesDadesDelRepositori) {
     std::string dir = directoritemporal();
     ASSERT_EQ(executar(dir, std::string(GENEXEMPLE_BIN) + " nou.txt", "", nullptr, nullptr), 0);

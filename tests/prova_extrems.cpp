@@ -9,6 +9,8 @@
 
 #include "ajuda.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const float FORA = -2147483648.0f;  // the value written for NaN and infinities

@@ -3,6 +3,8 @@
 #include "ajuda.h"
 #include "model/filtre.h"
 
+using namespace morvask::proves;
+
 TEST(Filtre, SisColumnesEnSerie) {
     // The x pass works in place: each point uses its already smoothed west
     // neighbour. The y pass changes nothing since every column is constant.

@@ -8,6 +8,8 @@
 #include "model/derivades.h"
 #include "model/forcament.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // A grid with a wave in it, on latitudes 10 to 10 + 2.5 (files - 1).

@@ -9,6 +9,8 @@
 #include "ajuda.h"
 #include "io/horainici.h"
 
+using namespace morvask::proves;
+
 TEST(HoraInici, EscritILlegit) {
     std::string dir = directoritemporal();
     std::string cami = dir + "/morvask.inici";

@@ -12,6 +12,8 @@
 #include "driver/pas.h"
 #include "io/dades.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // What `pas` leaves in a memory stream for its report and in a file for

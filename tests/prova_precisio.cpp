@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "base/precisio.h"
+#include "tests/espai.h"
+
+using namespace morvask::proves;
 
 TEST(Precisio, ConversioAEnterTrunca) {
     struct Cas {

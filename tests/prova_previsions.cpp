@@ -9,6 +9,8 @@
 #include "ajuda.h"
 #include "driver/biblioteca.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // A forecast to make through the library and by the program: its analysis,

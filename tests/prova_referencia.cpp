@@ -10,6 +10,8 @@
 
 #include "ajuda.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 struct Referencia {

@@ -8,6 +8,8 @@
 #include "ajuda.h"
 #include "model/relaxacio.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 std::string sortidade(bool* convergeix) { return sortidasolucio(relaxacio, convergeix); }

@@ -7,6 +7,9 @@
 #include "io/dades.h"
 #include "io/instant.h"
 #include "io/resum.h"
+#include "tests/espai.h"
+
+using namespace morvask::proves;
 
 namespace {
 

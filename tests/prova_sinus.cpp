@@ -11,6 +11,9 @@
 
 #include "base/bits.h"
 #include "base/sinus.h"
+#include "tests/espai.h"
+
+using namespace morvask::proves;
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "base/taulaopcions.h"
+#include "tests/espai.h"
+
+using namespace morvask::proves;
 
 namespace {
 

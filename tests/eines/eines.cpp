@@ -7,6 +7,8 @@
 
 #include "ajuda.h"
 
+namespace morvask::proves {
+
 namespace {
 
 // morvask-plot, run from the source tree, reads the run's files through
@@ -184,3 +186,5 @@ std::string provapagina(const std::string& dir, const std::string& pagina, const
     return p == std::string::npos ? "no check in: " + dom.substr(0, 300)
                                   : dom.substr(p + 12, dom.find('"', p + 12) - p - 12);
 }
+
+}  // namespace morvask::proves

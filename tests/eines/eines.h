@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/espai.h"
+
+namespace morvask::proves {
+
 // True when `ordre` (a command name or the path of a built tool) can be run.
 bool disponible(const std::string& ordre);
 
@@ -79,3 +83,5 @@ std::string avisosde(const std::string& eina, const std::vector<std::string>& av
 // `script` run on its load, which sets the body's data-prova attribute to
 // what it found; returns that attribute, or what the page showed instead.
 std::string provapagina(const std::string& dir, const std::string& pagina, const std::string& script);
+
+}  // namespace morvask::proves

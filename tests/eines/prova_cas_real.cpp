@@ -11,6 +11,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const std::string MOSTRA = "/usr/share/doc/grads/examples/model.dat";

@@ -8,6 +8,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const std::string GUIO = std::string(EINES_PROVES_DIR) + "/../../tools/dependencies";

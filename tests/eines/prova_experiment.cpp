@@ -18,6 +18,8 @@
 
 namespace experiment = morvask::experiment;
 
+using namespace morvask::proves;
+
 namespace {
 
 using experiment::Camp;

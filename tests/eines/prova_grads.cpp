@@ -9,6 +9,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 std::string punt(int t, double lon, double lat) {

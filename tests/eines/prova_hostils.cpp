@@ -13,6 +13,8 @@
 #include "eines/eines.h"
 #include "tools/experiment/experiment.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const std::string EINA = MORVASK_EXPERIMENT_BIN;

@@ -11,6 +11,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const double DECIMA = 0.051;

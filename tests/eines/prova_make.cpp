@@ -11,6 +11,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 const std::string EXECUTA = std::string(EINES_PROVES_DIR) + "/../../tools/executa";

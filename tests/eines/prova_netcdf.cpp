@@ -8,6 +8,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // The values of one variable as ncdump prints them.

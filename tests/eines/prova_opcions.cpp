@@ -10,8 +10,11 @@
 
 #include "driver/dialeg.h"
 #include "tools/experiment/experiment.h"
+#include "tests/espai.h"
 
 namespace experiment = morvask::experiment;
+
+using namespace morvask::proves;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "ajuda.h"
 #include "eines/eines.h"
 
+using namespace morvask::proves;
+
 namespace {
 
 // Width and height from the IHDR chunk of a PNG file.
