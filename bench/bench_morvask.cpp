@@ -24,6 +24,9 @@
 
 namespace {
 
+// The program's names, the library's and those of the layers below it.
+using namespace morvask::driver;
+
 // The forecast that the sweep benchmarks set up (the forecasts make their
 // own).
 Previsio& P = *new Previsio();

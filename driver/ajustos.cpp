@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace morvask::driver {
+
 namespace {
 
 // A whole number from 1 (at most 64: no sweep takes more threads), or 0
@@ -39,3 +41,5 @@ Ajustos llegirajustos(const char* fils, const char* nuclis, const char* isa, FIL
     }
     return a;
 }
+
+}  // namespace morvask::driver

@@ -9,5 +9,10 @@
 #include <cstdio>
 
 #include "model/escombrada/rapida.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 Ajustos llegirajustos(const char* fils, const char* nuclis, const char* isa, FILE* avisos);
+
+}  // namespace morvask::driver

@@ -5,6 +5,8 @@
 #include "io/descriptor.h"
 #include "model/derivades.h"
 
+namespace morvask::driver {
+
 bool llegiranalisi(FILE* entrada, Analisi& a, std::string& missatge) {
     std::vector<float> buf(MIDABUF);
     char text[256];
@@ -47,7 +49,7 @@ Desenllac avancar(Previsio& p, Solucio resoldre) {
 int32_t nivells(const Previsio& p) { return p.passos + 1; }
 
 bool escriureregistre(FILE* dades, const Previsio& p) {
-    return escriureregistre(dades, p.geopot, p.malla.files, p.malla.cols);
+    return ::escriureregistre(dades, p.geopot, p.malla.files, p.malla.cols);
 }
 
 bool escriuredescriptor(const std::string& plantilla, const Previsio& p, std::string& fet) {
@@ -57,3 +59,5 @@ bool escriuredescriptor(const std::string& plantilla, const Previsio& p, std::st
 Cami cami(const Previsio& p) { return camiescombrada(p.escombrador, p.malla); }
 
 int fils(Previsio& p) { return filsescombrada(p.escombrador, p.malla); }
+
+}  // namespace morvask::driver

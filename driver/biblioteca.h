@@ -29,6 +29,9 @@
 #include "model/escombrada/rapida.h"
 #include "model/pas.h"
 #include "model/previsio.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 // An analysis as morvask.txt holds it: the grid's header and shape, and
 // the heights row by row, despiked as the program reads them.
@@ -74,3 +77,5 @@ bool escriuredescriptor(const std::string& plantilla, const Previsio& p, std::st
 // The path and the most threads that p's sweeps take.
 Cami cami(const Previsio& p);
 int fils(Previsio& p);
+
+}  // namespace morvask::driver

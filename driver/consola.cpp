@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace morvask::driver {
+
 namespace {
 
 // Consumes the rest of the current line, its line feed included.
@@ -68,3 +70,5 @@ Nombre respostanombre(Lector& in, int* n) {
     in.dinslinia = true;
     return Nombre::ok;
 }
+
+}  // namespace morvask::driver

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include "driver/espai.h"
+
+namespace morvask::driver {
+
 // Clears the console when `out` is one: "cls" on Windows, the ANSI
 // clear-screen sequence elsewhere; nothing otherwise.
 void netejarconsola(FILE* out);
@@ -33,3 +37,5 @@ enum class Nombre { ok, invalid, final };
 // pending. An answer that is not a whole number in the int range is dropped
 // with the rest of its line and gives `invalid`.
 Nombre respostanombre(Lector& in, int* n);
+
+}  // namespace morvask::driver

@@ -4,6 +4,8 @@
 
 #include "base/taulaopcions.h"
 
+namespace morvask::driver {
+
 namespace {
 
 // A menu: one character, and any other than its keys (Enter, the end of
@@ -69,3 +71,5 @@ Final dialeg(Lector& in, FILE* out, Opcions* r) {
     }
     return Final::complet;
 }
+
+}  // namespace morvask::driver

@@ -5,6 +5,9 @@
 
 #include "base/opcions.h"
 #include "driver/consola.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 // The dialogue's answers are the run's settings.
 using Respostes = Opcions;
@@ -17,3 +20,5 @@ enum class Final { complet, senseentrada };
 // `senseentrada` when the input ends at a question that has no default
 // (the count and the yes/no questions).
 Final dialeg(Lector& in, FILE* out, Opcions* r);
+
+}  // namespace morvask::driver

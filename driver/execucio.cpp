@@ -20,6 +20,8 @@
 #include "io/fitxers.h"
 #include "model/relaxacio.h"
 
+namespace morvask::driver {
+
 namespace {
 
 const char* const DADES = "morvask.dat";
@@ -40,7 +42,7 @@ int errorfitxer(const char* que, int err) { return error(std::string(que) + ": "
 struct RegistreExecucio : Registrador {
     bool escriure(FILE* dades, const GridField& F, int nfiles, int ncols) override {
         seccio(true);
-        bool ok = escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
+        bool ok = ::escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
         if (ok)
             interrupcio().registres++;
         else
@@ -213,3 +215,5 @@ int executa(const Ajustos& ajustos) {
 
     return acabar(Desenllac::complet, entrada, dades);
 }
+
+}  // namespace morvask::driver

@@ -4,5 +4,10 @@
 #pragma once
 
 #include "model/escombrada/rapida.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 int executa(const Ajustos& ajustos);
+
+}  // namespace morvask::driver

@@ -8,6 +8,7 @@
 #include "model/escombrada/rapida.h"
 
 int main() {
+    using namespace morvask::driver;
     obrirestandard();
     fixarfpu();
     const Ajustos ajustos =

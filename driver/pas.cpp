@@ -2,6 +2,8 @@
 
 #include "driver/consola.h"
 
+namespace morvask::driver {
+
 Pas pas(Previsio& p, FILE* informe, FILE* dades, Registrador& registre, Solucio resoldre) {
     if (!ferpas(p, resoldre)) {
         informenoconvergeix(informe, p.malla, p.residu);
@@ -13,3 +15,5 @@ Pas pas(Previsio& p, FILE* informe, FILE* dades, Registrador& registre, Solucio 
     if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols)) return Pas::noescrit;
     return Pas::fet;
 }
+
+}  // namespace morvask::driver

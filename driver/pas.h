@@ -8,6 +8,9 @@
 #include "driver/registrador.h"
 #include "model/pas.h"
 #include "model/previsio.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 enum class Pas { fet, noconvergeix, noescrit };
 
@@ -17,3 +20,5 @@ enum class Pas { fet, noconvergeix, noescrit };
 // and ends the step there (noconvergeix); a failed write gives noescrit,
 // its reason in registre.error().
 Pas pas(Previsio& p, FILE* informe, FILE* dades, Registrador& registre, Solucio resoldre = relaxacio);
+
+}  // namespace morvask::driver

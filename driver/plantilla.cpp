@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+namespace morvask::driver {
+
 namespace {
 
 // The folder of the running program, or "".
@@ -48,3 +50,5 @@ std::string plantilla() {
 #endif
     return "";
 }
+
+}  // namespace morvask::driver

@@ -6,5 +6,11 @@
 
 #include <string>
 
+#include "driver/espai.h"
+
+namespace morvask::driver {
+
 // The template's path, or "" when neither is there.
 std::string plantilla();
+
+}  // namespace morvask::driver

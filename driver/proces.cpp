@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace morvask::driver {
+
 namespace {
 
 Interrupcio estat;
@@ -174,3 +176,5 @@ void terminalcru(const void* abans) {
     (void)abans;
 #endif
 }
+
+}  // namespace morvask::driver

@@ -14,6 +14,9 @@
 #include <string>
 
 #include "driver/vida.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 // Opens on the null device any of descriptors 0, 1 and 2 that is closed,
 // so that no file the run opens takes its place.
@@ -39,3 +42,5 @@ Interrupcio& interrupcio();
 // The terminal settings to put back if a signal comes while the final key
 // wait has the terminal in raw mode (null: none).
 void terminalcru(const void* abans);
+
+}  // namespace morvask::driver

@@ -4,8 +4,12 @@
 
 #include "io/dades.h"
 
+namespace morvask::driver {
+
 bool Registrador::escriure(FILE* dades, const GridField& F, int files, int cols) {
     bool ok = escriureregistre(dades, F, files, cols);
     if (!ok) errada = errno;
     return ok;
 }
+
+}  // namespace morvask::driver

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "base/graella.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 struct Registrador {
     virtual ~Registrador() = default;
@@ -18,3 +21,5 @@ struct Registrador {
   protected:
     int errada = 0;
 };
+
+}  // namespace morvask::driver

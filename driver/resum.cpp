@@ -6,6 +6,8 @@
 #include "io/horainici.h"
 #include "io/resum.h"
 
+namespace morvask::driver {
+
 std::string llegirinici() {
     std::string analisi;
     HoraInici h = llegirhorainici("morvask.inici", analisi);
@@ -36,3 +38,5 @@ std::string textresum(const Previsio& p, const std::string& inici, const char* c
 bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac) {
     return substituirnom("morvask.run", resum + cuaresum(registres, escombrades, nomdesenllac(desenllac)));
 }
+
+}  // namespace morvask::driver

@@ -6,6 +6,9 @@
 
 #include "driver/vida.h"
 #include "model/previsio.h"
+#include "driver/espai.h"
+
+namespace morvask::driver {
 
 // The analysis time that morvask-import recorded beside morvask.txt, in
 // morvask.inici ("inici = YYYY-MM-DDTHH:MMZ"); "" when there is none. A
@@ -21,3 +24,5 @@ std::string textresum(const Previsio& p, const std::string& inici, const char* c
 // counts of the steps (" 812 790 ...") and how the run ended (encurs while
 // it goes on). False when it could not be written.
 bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac);
+
+}  // namespace morvask::driver

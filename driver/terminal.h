@@ -5,7 +5,13 @@
 
 #include <cstdio>
 
+#include "driver/espai.h"
+
+namespace morvask::driver {
+
 bool esterminal(FILE* f);
 
 // Drops what was typed ahead on the terminal `f` and is still unread.
 void buidarentrada(FILE* f);
+
+}  // namespace morvask::driver

@@ -11,6 +11,8 @@
 #include <stdio_ext.h>
 #endif
 
+namespace morvask::driver {
+
 bool esterminal(FILE* f) {
     int fd = fileno(f);
     return fd >= 0 && isatty(fd);
@@ -60,3 +62,5 @@ void buidarentrada(FILE* f) {
     __fpurge(f);
 #endif
 }
+
+}  // namespace morvask::driver

@@ -5,6 +5,8 @@
 #include "driver/consola.h"
 #include "driver/terminal.h"
 
+namespace morvask::driver {
+
 bool esterminal(FILE*) { return false; }
 
 void buidarentrada(FILE*) {}
@@ -12,3 +14,5 @@ void buidarentrada(FILE*) {}
 void netejarconsola(FILE*) {}
 
 void pausa() { std::fflush(stdout); }
+
+}  // namespace morvask::driver

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace morvask::driver {
+
 bool esterminal(FILE* f) {
     int fd = _fileno(f);
     return fd >= 0 && _isatty(fd);
@@ -28,3 +30,5 @@ void pausa() {
 }
 
 void buidarentrada(FILE*) {}
+
+}  // namespace morvask::driver

@@ -16,6 +16,10 @@
 // runs inside a seccio (proces.h): the handler never finds one half done.
 #pragma once
 
+#include "driver/espai.h"
+
+namespace morvask::driver {
+
 enum class Fase {
     abans,    // before any file changes
     encurs,   // the run: morvask.ctl replaced, morvask.dat emptied, morvask.run begun
@@ -36,3 +40,5 @@ inline const char* nomdesenllac(Desenllac desenllac) {
     }
     return "error";
 }
+
+}  // namespace morvask::driver

@@ -11,6 +11,8 @@
 #include "driver/biblioteca.h"
 
 int main(int argc, char** argv) {
+    // The library's names, and through them those of the layers below it.
+    using namespace morvask::driver;
     fixarfpu();
     if (argc != 2) {
         std::fprintf(stderr, "usage: rotacio morvask.txt\n");

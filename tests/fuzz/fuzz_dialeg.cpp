@@ -8,6 +8,8 @@
 
 #include "driver/dialeg.h"
 
+using namespace morvask::driver;
+
 namespace {
 
 void requerir(bool condicio, const char* que) {
