@@ -4,6 +4,8 @@
 
 #include "base/precisio.h"
 
+namespace morvask::model {
+
 void actualitzacio(const Malla& m, int dtmin, int bihemis, const GridField& X, GridField& geopot) {
     const int segons = 60;
     const double descens = 0.0006;  // m/s, the double nearest to 0.0006
@@ -19,3 +21,5 @@ void actualitzacio(const Malla& m, int dtmin, int bihemis, const GridField& X, G
         }
     }
 }
+
+}  // namespace morvask::model

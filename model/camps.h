@@ -4,8 +4,13 @@
 #pragma once
 
 #include "base/graella.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 struct Camps {
     GridField eta, detadx, detady, ug, vg;  // forcing
     GridField forc, resid;                  // solve
 };
+
+}  // namespace morvask::model

@@ -5,6 +5,8 @@
 #include "base/precisio.h"
 #include "base/sinus.h"
 
+namespace morvask::model {
+
 int filacoriolis(const Malla& m, const Opcions& o, int row) {
     if (o.bihemis != 1 || o.equador != 1) return row;
     int mig = m.files / 2;
@@ -35,3 +37,5 @@ float coriolis(const Malla& m, const Planeta& pl, const Opcions& o, int row) {
     float t = to_float(((wide(quatre) * wide(s)) * wide(pl.pi)) / wide(vuit64));
     return to_float((wide(o.nf) * wide(t)) / wide(cent));
 }
+
+}  // namespace morvask::model

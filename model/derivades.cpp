@@ -1,5 +1,7 @@
 #include "model/derivades.h"
 
+namespace morvask::model {
+
 float espaiat(float inicial, float hdr6) {
     const int dos = 2;
     return to_float((wide(inicial) * wide(hdr6)) * wide(dos));
@@ -42,3 +44,5 @@ ext derivadacamp(const Malla& m, const GridField& F, int i, int j, int direction
     if (i == 3 || i == files - 2) return derivada(F[i - 1][j], F[i + 1][j], m.d);
     return derivada2(F[i - 2][j], F[i - 1][j], F[i + 1][j], F[i + 2][j], m.d);
 }
+
+}  // namespace morvask::model

@@ -4,6 +4,9 @@
 
 #include "base/graella.h"
 #include "base/precisio.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // The grid spacing from its start value (55600 m) and the latitude step:
 // (inicial * hdr6) * 2, rounded once, 111200 m per degree.
@@ -26,3 +29,5 @@ ext derivada0(const Malla& m, float west, float east, float south, float north, 
 // First derivative of F at the interior point (i, j) along direction 0 (x)
 // or 1 (y), by the stencil of the point's position.
 ext derivadacamp(const Malla& m, const GridField& F, int i, int j, int direction);
+
+}  // namespace morvask::model

@@ -2,6 +2,8 @@
 
 #include "base/precisio.h"
 
+namespace morvask::model {
+
 void suavitzar(const Malla& m, GridField& F) {
     const float dos = 2.0f, quatre = 4.0f;
     // In place: the neighbour before the point has already been smoothed by
@@ -23,3 +25,5 @@ bool calfiltrar(int bihemis, int filtrar, int comptador) {
     if (bihemis == 0) return filtrar == 1;
     return filtrar != 0 || comptador > llindar;
 }
+
+}  // namespace morvask::model

@@ -4,6 +4,9 @@
 
 #include "base/graella.h"
 #include "model/previsio.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // Smooths rows 1 to files, columns 1 to cols of F in place.
 void suavitzar(const Malla& m, GridField& F);
@@ -13,3 +16,5 @@ void filtre2(Previsio& p);  // smooths X
 
 // Both smoothing decisions of a step follow this rule.
 bool calfiltrar(int bihemis, int filtrar, int comptador);
+
+}  // namespace morvask::model

@@ -4,6 +4,8 @@
 #include "model/coriolis.h"
 #include "model/derivades.h"
 
+namespace morvask::model {
+
 namespace {
 
 float fila_f(const Previsio& p, int i) { return coriolis(p.malla, p.planeta, p.opcions, i); }
@@ -80,3 +82,5 @@ void forcament(Previsio& p) {
     vent(p, p.camps.ug, p.camps.vg);
     forcing(p);
 }
+
+}  // namespace morvask::model

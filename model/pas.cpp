@@ -4,6 +4,8 @@
 #include "model/filtre.h"
 #include "model/forcament.h"
 
+namespace morvask::model {
+
 bool ferpas(Previsio& p, Solucio resoldre) {
     const Opcions& o = p.opcions;
     if (calfiltrar(o.bihemis, o.filtrar, p.comptador)) filtre(p);
@@ -17,3 +19,5 @@ bool ferpas(Previsio& p, Solucio resoldre) {
     p.passos = p.passos + 1;
     return true;
 }
+
+}  // namespace morvask::model

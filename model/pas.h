@@ -5,6 +5,9 @@
 
 #include "model/previsio.h"
 #include "model/relaxacio.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // A tendency solve: relaxacio, or relaxaciodirecta for comparisons.
 typedef bool (*Solucio)(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptador, float& residu);
@@ -15,3 +18,5 @@ typedef bool (*Solucio)(Escombrador& e, const Malla& m, const Sistema& s, int32_
 // converge ends the step there and gives false, with p.noconvergeix set and
 // its sum of residuals in p.residu.
 bool ferpas(Previsio& p, Solucio resoldre = relaxacio);
+
+}  // namespace morvask::model

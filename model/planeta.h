@@ -2,6 +2,10 @@
 // of the run (Opcions).
 #pragma once
 
+#include "model/espai.h"
+
+namespace morvask::model {
+
 struct Planeta {
     float g = 9.81f;  // gravity (m/s2)
     float pi = 3.14159f;
@@ -10,3 +14,5 @@ struct Planeta {
 // The start value of the grid spacing, before the latitude step scales it
 // (espaiat).
 const float D_INICIAL = 55600.0f;
+
+}  // namespace morvask::model

@@ -12,6 +12,9 @@
 #include "model/camps.h"
 #include "model/escombrada/rapida.h"
 #include "model/planeta.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 struct Previsio {
     explicit Previsio(const Ajustos& a = Ajustos()) : escombrador(a) {}
@@ -30,3 +33,5 @@ struct Previsio {
     bool noconvergeix = false;  // the latest solve passed the cap
     float residu = 0.0f;        // the sum of absolute residuals of that solve
 };
+
+}  // namespace morvask::model

@@ -6,6 +6,8 @@
 #include "model/escombrada/rapida.h"
 #include "model/residu.h"
 
+namespace morvask::model {
+
 void contorn(const Malla& m, GridField& X) {
     const int files = m.files, cols = m.cols;
     for (int i = 1; i <= files; i++) {
@@ -75,3 +77,5 @@ void informenoconvergeix(FILE* out, const Malla& m, float residu) {
     std::fprintf(out, "files=%d, columnes=%d\n", m.files, m.cols);
     std::fprintf(out, "El residu acumulat es : %f\n", static_cast<double>(residu));
 }
+
+}  // namespace morvask::model

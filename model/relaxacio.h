@@ -7,6 +7,9 @@
 
 #include "base/graella.h"
 #include "model/escombrada/rapida.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 const int MAXESCOMBRADES = 20000;
 
@@ -40,3 +43,5 @@ bool relaxaciodirecta(Escombrador& e, const Malla& m, const Sistema& s, int32_t&
 
 // The three lines that say that a solve did not converge.
 void informenoconvergeix(FILE* out, const Malla& m, float residu);
+
+}  // namespace morvask::model

@@ -24,6 +24,9 @@
 
 #include "base/graella.h"
 #include "base/precisio.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // The residual of a point from its neighbours n, s, e, w, its value x
 // and its forcing f, on a grid of spacing d: ((((n + s) + e) + w) - 4 x)
@@ -48,3 +51,5 @@ inline float avancar(float x, float r) {
 
 // One step of the float sum of absolute residuals.
 inline float acumular(float suma, float r) { return to_float(wide(suma) + wide(std::fabs(r))); }
+
+}  // namespace morvask::model

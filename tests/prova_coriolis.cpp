@@ -15,12 +15,12 @@ float coriolis(int r, float dlat, float lat1, int bh) {
     P.malla.hdr.dlat = dlat;
     P.malla.hdr.lat1 = lat1;
     P.opcions.bihemis = bh;
-    return coriolis(P.malla, P.planeta, P.opcions, r);
+    return morvask::model::coriolis(P.malla, P.planeta, P.opcions, r);
 }
 
 int filacoriolis(int r, int bh) {
     P.opcions.bihemis = bh;
-    return filacoriolis(P.malla, P.opcions, r);
+    return morvask::model::filacoriolis(P.malla, P.opcions, r);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include "model/escombrada/taules.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 namespace {
 
@@ -93,3 +96,5 @@ __attribute__((always_inline)) inline void avancar(Fil& t, const GridField& resi
 }
 
 }  // namespace
+
+}  // namespace morvask::model

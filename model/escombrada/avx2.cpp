@@ -5,6 +5,8 @@
 
 #include "model/escombrada/nucli.h"
 
+namespace morvask::model {
+
 namespace {
 
 struct Avx2 {
@@ -123,3 +125,5 @@ struct Avx2 {
 double escombradaavx2(Fil& f, const GridField& forc, GridField& resid) {
     return escombradabanda<Avx2>(f, forc, resid, static_cast<double>(f.d) * static_cast<double>(f.d));
 }
+
+}  // namespace morvask::model

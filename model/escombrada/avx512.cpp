@@ -5,6 +5,8 @@
 
 #include "model/escombrada/nucli.h"
 
+namespace morvask::model {
+
 namespace {
 
 struct Avx512 {
@@ -118,3 +120,5 @@ struct Avx512 {
 double escombradaavx512(Fil& f, const GridField& forc, GridField& resid) {
     return escombradabanda<Avx512>(f, forc, resid, static_cast<double>(f.d) * static_cast<double>(f.d));
 }
+
+}  // namespace morvask::model

@@ -16,6 +16,8 @@
 
 #include "base/precisio.h"
 
+namespace morvask::model {
+
 namespace {
 
 typedef std::chrono::steady_clock Rellotge;
@@ -170,3 +172,5 @@ void ronda(Colla& c, int n, Feina feina, void* dades, int& robades) {
     while (!girar(c.gir.load(std::memory_order_relaxed), fet)) {
     }
 }
+
+}  // namespace morvask::model

@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "model/espai.h"
+
+namespace morvask::model {
+
 // The work of a round: band k of it, from any thread.
 typedef void (*Feina)(void* dades, int k);
 
@@ -64,3 +68,5 @@ int ampliar(Colla& c, int n);
 // that the solving thread took over from a thread that had not claimed
 // them.
 void ronda(Colla& c, int n, Feina feina, void* dades, int& robades);
+
+}  // namespace morvask::model

@@ -10,6 +10,8 @@
 #include "model/escombrada/marges.h"
 #include "model/residu.h"
 
+namespace morvask::model {
+
 namespace {
 
 // Per row of X (columns 1 to cols): the bits of the largest magnitude
@@ -123,3 +125,5 @@ float escombradadoble(const Malla& m, GridField& X, const GridField& forc, GridF
     }
     return suma;
 }
+
+}  // namespace morvask::model

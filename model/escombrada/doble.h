@@ -11,6 +11,9 @@
 #include "base/graella.h"
 #include "base/precisio.h"
 #include "model/escombrada/rapida.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // Where the path exists: the software extended type, and double and float
 // operations evaluated in their own formats (not in a wider one, as on the
@@ -21,3 +24,5 @@ constexpr bool DOBLE_DISPONIBLE = !MORVASK_EXT_NATIU && FLT_EVAL_METHOD == 0;
 // every X advanced; returns the float sum of the absolute residuals in
 // column order. Counts its points and fallbacks into r.
 float escombradadoble(const Malla& m, GridField& X, const GridField& forc, GridField& resid, Recompte& r);
+
+}  // namespace morvask::model

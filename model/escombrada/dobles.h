@@ -7,6 +7,9 @@
 #include "model/escombrada/formula.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 namespace {
 
@@ -86,3 +89,5 @@ __attribute__((always_inline)) inline int rrexactes(const Corregit<V>& c) {
 }
 
 }  // namespace
+
+}  // namespace morvask::model

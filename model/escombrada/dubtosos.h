@@ -9,6 +9,9 @@
 #include "model/escombrada/dobles.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 namespace {
 
@@ -153,3 +156,5 @@ __attribute__((always_inline)) inline typename V::F residusvora(Fil& t, const Gr
 }
 
 }  // namespace
+
+}  // namespace morvask::model

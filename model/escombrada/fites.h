@@ -10,6 +10,9 @@
 #include <cstring>
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 namespace {
 
@@ -197,3 +200,5 @@ inline int exponentunitat(double v) {
 }
 
 }  // namespace
+
+}  // namespace morvask::model

@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+#include "model/espai.h"
+
+namespace morvask::model {
+
 template <class O>
 struct Sumes {
     typename O::D s1, s2, s3;
@@ -46,3 +50,5 @@ struct Escalar {
     static double menysquatre(double s3, double x) { return s3 - 4.0 * x; }
     static double fnmadd(double a, double b, double c) { return std::fma(-a, b, c); }
 };
+
+}  // namespace morvask::model

@@ -194,6 +194,10 @@
 //    acumular gives: the same sum, so no margin (7) is needed.
 #pragma once
 
+#include "model/espai.h"
+
+namespace morvask::model {
+
 // Rows with inexact sums: c = MARGE (26M + 3P).
 const double MARGE = 0x3p-53;
 // Rows with exact sums: c = MARGE_RESIDU |rr| + MARGE_PRODUCTE P.
@@ -212,3 +216,5 @@ const unsigned EXPONENTS_EXACTES = 26;
 const double MARGE_EMPAT = 0x1p-52;
 const int BITS_EMPAT = 40;
 const int BITS_BESSONS = 29;
+
+}  // namespace morvask::model

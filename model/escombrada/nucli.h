@@ -47,6 +47,9 @@
 #include "model/escombrada/fites.h"
 #include "model/escombrada/residus.h"
 #include "model/escombrada/taules.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 namespace {
 
@@ -117,3 +120,5 @@ double escombradabanda(Fil& t, const GridField& forc, GridField& resid, double d
 }
 
 }  // namespace
+
+}  // namespace morvask::model

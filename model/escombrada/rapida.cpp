@@ -16,6 +16,8 @@
 #include "model/relaxacio.h"
 #include "model/residu.h"
 
+namespace morvask::model {
+
 // The residual at (i, j) in extended precision, from the values before the
 // sweep in the ring (exact doubles of floats, so exact as floats again).
 void residusestesos(Fil& f, const GridField& forc, float* v, int i, int j, int quins, int n) {
@@ -404,3 +406,5 @@ bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridFi
     if (suma < llindar / marge) return false;
     return sumaresidus(e, m, resid) > llindar;
 }
+
+}  // namespace morvask::model

@@ -17,6 +17,9 @@
 #include <memory>
 
 #include "base/graella.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // The paths of the sweep. `doble` is the plain C++ certified sweep
 // (doble.h), in builds whose extended type is the software one.
@@ -145,3 +148,5 @@ void tancarescombrades(Escombrador& e, const Malla& m, GridField& X);
 float sumaresidus(Escombrador& e, const Malla& m, const GridField& resid);
 
 Recompte recomptes(const Escombrador& e);
+
+}  // namespace morvask::model

@@ -8,6 +8,9 @@
 #include "model/escombrada/fites.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 namespace {
 
@@ -205,3 +208,5 @@ void residusfila(Fil& t, const GridField& forc, GridField& resid, int i, int j0,
 }
 
 }  // namespace
+
+}  // namespace morvask::model

@@ -7,6 +7,9 @@
 
 #include "base/graella.h"
 #include "model/escombrada/rapida.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 // The working copies while the vector kernels sweep, laid out so that
 // column 2 of every row starts a 64-byte line: xf(t, i)[j] is X[i][j]
@@ -131,3 +134,5 @@ void avancarnofinits(Fil& f, float* v, const float* x, const float* r, int quins
 // magnitudes.
 double escombradaavx2(Fil& f, const GridField& forc, GridField& resid);
 double escombradaavx512(Fil& f, const GridField& forc, GridField& resid);
+
+}  // namespace morvask::model

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace morvask::model {
+
 namespace {
 
 // A stretch is measured over at least this many sweeps and this much time,
@@ -138,3 +140,5 @@ int64_t girrecomanat(const Triabandes& t) {
     const int64_t gir = static_cast<int64_t>(4.0 * c);
     return gir < 20000 ? 20000 : gir > 200000 ? 200000 : gir;
 }
+
+}  // namespace morvask::model

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "model/escombrada/rapida.h"
+#include "model/espai.h"
+
+namespace morvask::model {
 
 struct Triabandes {
     Bandes manera = Bandes::segonsmesura;
@@ -49,3 +52,5 @@ void reprendre(Triabandes& t);
 // How long a thread that waits for a round should spin, from what the
 // sweeps cost lately (nanoseconds).
 int64_t girrecomanat(const Triabandes& t);
+
+}  // namespace morvask::model
