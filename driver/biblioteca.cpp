@@ -49,7 +49,7 @@ Desenllac avancar(Previsio& p, Solucio resoldre) {
 int32_t nivells(const Previsio& p) { return p.passos + 1; }
 
 bool escriureregistre(FILE* dades, const Previsio& p) {
-    return ::escriureregistre(dades, p.geopot, p.malla.files, p.malla.cols);
+    return io::escriureregistre(dades, p.geopot, p.malla.files, p.malla.cols);
 }
 
 bool escriuredescriptor(const std::string& plantilla, const Previsio& p, std::string& fet) {

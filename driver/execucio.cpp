@@ -42,7 +42,7 @@ int errorfitxer(const char* que, int err) { return error(std::string(que) + ": "
 struct RegistreExecucio : Registrador {
     bool escriure(FILE* dades, const GridField& F, int nfiles, int ncols) override {
         seccio(true);
-        bool ok = ::escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
+        bool ok = io::escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
         if (ok)
             interrupcio().registres++;
         else

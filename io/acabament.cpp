@@ -7,6 +7,8 @@
 
 #include "io/resum.h"
 
+namespace morvask::io {
+
 namespace fs = std::filesystem;
 
 Acabament acabament(const std::string& dir) {
@@ -42,3 +44,5 @@ std::string darreraacabada(const std::string& runs) {
     }
     return millor;
 }
+
+}  // namespace morvask::io

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "io/espai.h"
+
+namespace morvask::io {
+
 struct Acabament {
     bool dades = false;  // morvask.dat is there
     long long mida = 0;  // its size in bytes
@@ -19,3 +23,5 @@ Acabament acabament(const std::string& dir);
 
 // The folder in `runs` whose run ended last, as "runs/NAME", or "".
 std::string darreraacabada(const std::string& runs);
+
+}  // namespace morvask::io

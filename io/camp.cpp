@@ -5,6 +5,8 @@
 
 #include "base/precisio.h"
 
+namespace morvask::io {
+
 bool esdecimal(const std::string& t) {
     size_t k = 0, n = t.size();
     if (k < n && (t[k] == '+' || t[k] == '-')) k++;
@@ -118,3 +120,5 @@ void omplircamp(const float* buf, const Malla& m, GridField& geopot) {
             k = k + 1;
         }
 }
+
+}  // namespace morvask::io

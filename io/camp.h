@@ -9,6 +9,9 @@
 #include <string>
 
 #include "base/graella.h"
+#include "io/espai.h"
+
+namespace morvask::io {
 
 // Outcome of reading a run of numbers: how many were read, and whether the
 // first one that failed was missing (end of file) or not a number; `text`
@@ -53,3 +56,5 @@ bool llegirentrada(FILE* entrada, Malla& m, float* buf, char* missatge, size_t m
 
 // Rows 1 to files, columns 1 to cols of geopot from the heights as read.
 void omplircamp(const float* buf, const Malla& m, GridField& geopot);
+
+}  // namespace morvask::io

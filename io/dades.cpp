@@ -4,6 +4,8 @@
 
 #include "base/precisio.h"
 
+namespace morvask::io {
+
 float valorsortida(float z) {
     int32_t n = to_int32(z);
     return static_cast<float>(n);
@@ -52,3 +54,5 @@ std::vector<float> llegirregistre(FILE* dades, int files, int cols, long r) {
         return {};
     return llegirregistre(bytes, files, cols, 0);
 }
+
+}  // namespace morvask::io

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "base/graella.h"
+#include "io/espai.h"
+
+namespace morvask::io {
 
 // The value written for a height: truncated toward zero to a whole number
 // (NaN, infinities and out-of-range values give -2147483648).
@@ -30,3 +33,5 @@ std::vector<float> llegirregistre(const std::string& dades, int files, int cols,
 
 // The same read from an open data file, one record and no more.
 std::vector<float> llegirregistre(FILE* dades, int files, int cols, long r);
+
+}  // namespace morvask::io

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace morvask::io {
+
 namespace {
 
 std::string format(const char* fmt, int n, float a, float b) {
@@ -55,3 +57,5 @@ bool pegat(const std::string& plantilla, const Malla& m, std::string& fet) {
     fet.replace(inici, patch.size(), patch);
     return true;
 }
+
+}  // namespace morvask::io

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "base/graella.h"
+#include "io/espai.h"
+
+namespace morvask::io {
 
 // The two texts of the patch, with their line feeds as LF.
 std::string text1(int cols, float x1, float dx);
@@ -21,3 +24,5 @@ long iniciquartalinia(const std::string& plantilla);
 // has fewer than four line feeds.
 // The x axis takes m.cols, lon1 and dlon, the y axis m.files, lat1 and dlat.
 bool pegat(const std::string& plantilla, const Malla& m, std::string& fet);
+
+}  // namespace morvask::io

@@ -6,6 +6,8 @@
 
 #include "io/plataforma.h"
 
+namespace morvask::io {
+
 std::string motiu(int err) {
     switch (err) {
         case ENOENT: return "no existeix";
@@ -109,3 +111,5 @@ bool substituirnom(const char* nom, const std::string& bytes) {
     }
     return ok;
 }
+
+}  // namespace morvask::io

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "io/espai.h"
+
+namespace morvask::io {
+
 // What an open file is.
 struct Identitat {
     uint64_t dispositiu = 0, inode = 0;
@@ -72,3 +76,5 @@ bool substituirnom(const char* nom, const std::string& bytes);
 // folder or another kind of file there, or when no new file can be made
 // beside it (a disk without a free inode).
 bool potsubstituirnom(const char* nom);
+
+}  // namespace morvask::io

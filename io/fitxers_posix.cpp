@@ -11,6 +11,8 @@
 #include "io/fitxers.h"
 #include "io/plataforma.h"
 
+namespace morvask::io {
+
 namespace {
 
 void identificar(const struct stat& st, Identitat& id) {
@@ -149,3 +151,5 @@ bool reescriure(const char* nom, const std::string& bytes) {
     errno = e;
     return ok;
 }
+
+}  // namespace morvask::io

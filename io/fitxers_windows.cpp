@@ -10,6 +10,8 @@
 #include "io/fitxers.h"
 #include "io/plataforma.h"
 
+namespace morvask::io {
+
 FILE* obrir(const char* nom, Obertura com, Identitat& id) {
     const char* mode = com == Obertura::lectura ? "r" : com == Obertura::escriptura ? "rb+" : "ab";
     FILE* f = std::fopen(nom, mode);
@@ -75,3 +77,5 @@ bool reanomenar(const char* de, const char* a) { return MoveFileExA(de, a, MOVEF
 
 // (A full disk leaves the file as it was.)
 bool reescriure(const char*, const std::string&) { return false; }
+
+}  // namespace morvask::io

@@ -6,6 +6,8 @@
 #include "io/instant.h"
 #include "io/resum.h"
 
+namespace morvask::io {
+
 bool escriurehorainici(const char* cami, const std::string& analisi) {
     return substituirnom(cami, "inici = " + analisi + "\n");
 }
@@ -22,3 +24,5 @@ HoraInici llegirhorainici(const char* cami, std::string& analisi) {
     }
     return HoraInici::sensehora;
 }
+
+}  // namespace morvask::io

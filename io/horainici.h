@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "io/espai.h"
+
+namespace morvask::io {
+
 // Writes the time `analisi` (YYYY-MM-DDTHH:MMZ) to the file `cami`, the
 // name replaced whole as substituirnom replaces it (io/fitxers.h). False
 // with errno set when it is as it was.
@@ -22,3 +26,5 @@ enum class HoraInici {
 // reads as an instant. The file is read as llegirlimitat reads (a FIFO
 // does not hang, a device or a file over 64 KiB is not read).
 HoraInici llegirhorainici(const char* cami, std::string& analisi);
+
+}  // namespace morvask::io

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace morvask::io {
+
 namespace {
 
 const char* const MESOS[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
@@ -104,3 +106,5 @@ Instant afegirminuts(const Instant& t, long minuts) {
     return Instant{static_cast<int>(a), static_cast<int>(m), static_cast<int>(d), static_cast<int>(resta / 60),
                    static_cast<int>(resta % 60)};
 }
+
+}  // namespace morvask::io

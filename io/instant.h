@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "io/espai.h"
+
+namespace morvask::io {
+
 struct Instant {
     int any = 0, mes = 0, dia = 0, hora = 0, minut = 0;
 };
@@ -33,3 +37,5 @@ Instant afegirminuts(const Instant& t, long minuts);
 // Days from 1970-01-01 to a date, and back.
 long dies1970(long any, long mes, long dia);
 void data1970(long dies, long* any, long* mes, long* dia);
+
+}  // namespace morvask::io

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "io/espai.h"
+
+namespace morvask::io {
+
 // Creates a new file for writing under a name made from `plantilla`
 // (ending in XXXXXX, replaced by the name taken); -1 on failure. No file
 // already there is touched.
@@ -21,3 +25,5 @@ bool reanomenar(const char* de, const char* a);
 // one's blocks may), after room for the new size has been reserved, so
 // that it is whole or as it was. False where that cannot be done.
 bool reescriure(const char* nom, const std::string& bytes);
+
+}  // namespace morvask::io

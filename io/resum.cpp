@@ -7,6 +7,8 @@
 
 #include "base/taulaopcions.h"
 
+namespace morvask::io {
+
 namespace {
 
 std::string retallat(const std::string& s) {
@@ -129,3 +131,5 @@ LecturaResum llegirresum(const std::string& text, const Resum& absent) {
     }
     return l;
 }
+
+}  // namespace morvask::io

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "base/opcions.h"
+#include "io/espai.h"
+
+namespace morvask::io {
 
 // The `key = value` lines of a text (morvask.run, morvask.inici), in order,
 // each side without its blanks; blank lines, lines without '=' and lines
@@ -58,3 +61,5 @@ struct LecturaResum {
     bool te(const std::string& clau) const;
 };
 LecturaResum llegirresum(const std::string& text, const Resum& absent = Resum());
+
+}  // namespace morvask::io

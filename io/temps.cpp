@@ -8,6 +8,8 @@
 #include "io/fitxers.h"
 #include "io/resum.h"
 
+namespace morvask::io {
+
 namespace {
 
 // Far more than the record of any run.
@@ -120,3 +122,5 @@ std::string textemps(const Ctl& d, const Temps& t) {
                  : l + "\n";
     return s;
 }
+
+}  // namespace morvask::io

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "io/instant.h"
+#include "io/espai.h"
+
+namespace morvask::io {
 
 struct Eix {
     int n = 0;
@@ -50,3 +53,5 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
 
 // morvask-temps.ctl for the descriptor `d`.
 std::string textemps(const Ctl& d, const Temps& t);
+
+}  // namespace morvask::io

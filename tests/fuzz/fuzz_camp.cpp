@@ -11,6 +11,9 @@
 #include "base/precisio.h"
 #include "io/camp.h"
 
+// The data files' names, and base's through them.
+using namespace morvask::io;
+
 namespace {
 
 const uint32_t SENTINELLA = 0x7fa5a5a5;  // a NaN that no reader writes

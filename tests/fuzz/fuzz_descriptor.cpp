@@ -13,6 +13,9 @@
 #include "base/graella.h"
 #include "io/descriptor.h"
 
+// The data files' names, and base's through them.
+using namespace morvask::io;
+
 namespace {
 
 // Grids whose header texts are short, usual and as long as they get.

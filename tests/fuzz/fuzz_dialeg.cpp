@@ -8,6 +8,7 @@
 
 #include "driver/dialeg.h"
 
+// The driver's names, and those of the layers below it.
 using namespace morvask::driver;
 
 namespace {
