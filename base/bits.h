@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace morvask::base {
+
 inline uint32_t bitsde(float v) {
     uint32_t b;
     std::memcpy(&b, &v, sizeof b);
@@ -29,3 +31,5 @@ inline double doublede(uint64_t b) {
     std::memcpy(&v, &b, sizeof v);
     return v;
 }
+
+}  // namespace morvask::base

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace morvask::base {
+
 namespace {
 
 const int biaix = 16383;
@@ -425,3 +427,5 @@ std::ostream& operator<<(std::ostream& o, estes v) {
                   static_cast<unsigned long long>(v.mantissa), estes_a_double(v));
     return o << text;
 }
+
+}  // namespace morvask::base

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace morvask::base {
+
 struct estes {
     uint64_t mantissa;
     uint16_t exponent;
@@ -66,3 +68,5 @@ inline bool es_infinit(estes v) { return (v.exponent & 0x7FFF) == 0x7FFF && v.ma
 
 // The two fields in hexadecimal and the value to 21 digits.
 std::ostream& operator<<(std::ostream& o, estes v);
+
+}  // namespace morvask::base

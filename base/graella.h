@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace morvask::base {
+
 // A 200 x 200 grid of floats indexed [row][column]; a grid's values lie in
 // rows 1 to files and columns 1 to cols.
 const int MIDA = 200;
@@ -30,3 +32,5 @@ struct Malla {
     int32_t cols = 0;
     float d = 0.0f;
 };
+
+}  // namespace morvask::base

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace morvask::base {
+
 struct Opcions {
     int32_t dtmin = 15;      // time step (minutes)
     int32_t nintervals = 0;  // time levels asked for
@@ -13,3 +15,5 @@ struct Opcions {
     int32_t canvisigne = 0;  // 1: change the sign of the forcing in the lower rows
     int32_t equador = 0;     // 1: alter f in the equatorial zone
 };
+
+}  // namespace morvask::base

@@ -1,5 +1,7 @@
 #include "base/precisio.h"
 
+namespace morvask::base {
+
 void fixarfpu() {
 #if MORVASK_EXT_NATIU
     // 0x037F: exception masks 0x3F, reserved bit 6, precision control 11
@@ -8,3 +10,5 @@ void fixarfpu() {
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw));
 #endif
 }
+
+}  // namespace morvask::base

@@ -25,6 +25,12 @@
 #define MORVASK_EXT_NATIU 0
 #endif
 
+#if !MORVASK_EXT_NATIU
+#include "base/estes.h"
+#endif
+
+namespace morvask::base {
+
 #if MORVASK_EXT_NATIU
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381,
@@ -45,8 +51,6 @@ inline double to_double(ext v) { return static_cast<double>(v); }
 
 #else
 
-#include "base/estes.h"
-
 typedef estes ext;
 
 inline ext wide(float v) { return ext(v); }
@@ -57,9 +61,10 @@ inline float to_float(ext v) { return estes_a_float(v); }
 inline double to_double(ext v) { return estes_a_double(v); }
 
 // The few <cmath> calls that code written for long double makes on ext,
-// beside the software type, where argument-dependent lookup finds them:
-// such code names them unqualified after `using std::isnan;` (and so on),
-// which gives the <cmath> ones for long double.
+// beside the software type in its namespace, where argument-dependent
+// lookup finds them: such code names them unqualified after
+// `using std::isnan;` (and so on), which gives the <cmath> ones for long
+// double.
 inline bool isnan(estes v) { return es_nan(v); }
 inline bool isinf(estes v) { return es_infinit(v); }
 inline bool isfinite(estes v) { return (v.exponent & 0x7FFF) != 0x7FFF; }
@@ -82,3 +87,5 @@ inline int32_t to_int32(float v) {
 // precision, round to nearest, all exceptions masked. Called once at
 // program start; elsewhere it does nothing.
 void fixarfpu();
+
+}  // namespace morvask::base

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace morvask::base {
+
 // Every double operation below must round once to double: no extended
 // evaluation (x87 without SSE2) and no contraction into fused multiply-adds
 // (the build passes -ffp-contract=off).
@@ -201,3 +203,5 @@ double sinus(float x) {
     std::memcpy(&d, &b, sizeof d);
     return d;
 }
+
+}  // namespace morvask::base

@@ -13,5 +13,9 @@
 // gives the negative default NaN, as in that library.
 #pragma once
 
+namespace morvask::base {
+
 double sinus_arrodonit(float x);
 double sinus(float x);
+
+}  // namespace morvask::base

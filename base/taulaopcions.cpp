@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace morvask::base {
+
 namespace {
 
 // The options in the order of Opcions, which is also the order of their
@@ -196,3 +198,5 @@ std::string amb(const char* model, const std::string& text) {
     size_t k = s.find("%s");
     return k == std::string::npos ? s : s.replace(k, 2, text);
 }
+
+}  // namespace morvask::base

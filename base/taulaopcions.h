@@ -11,6 +11,8 @@
 
 #include "base/opcions.h"
 
+namespace morvask::base {
+
 // A run of constant rows, for range-for.
 template <class T>
 struct Llista {
@@ -115,3 +117,5 @@ std::string titol(const Pregunta& p);
 
 // `model` with its "%s" replaced by `text`.
 std::string amb(const char* model, const std::string& text);
+
+}  // namespace morvask::base

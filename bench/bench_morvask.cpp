@@ -24,8 +24,10 @@
 
 namespace {
 
-// The program's names, the library's and those of the layers below it.
+// The program's names: the library's and those of the layers below it,
+// and the plain sweeps of plana.h.
 using namespace morvask::driver;
+using namespace morvask::bench;
 
 // The forecast that the sweep benchmarks set up (the forecasts make their
 // own).

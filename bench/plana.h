@@ -8,7 +8,13 @@
 
 #include "base/graella.h"
 
+namespace morvask::bench {
+
+using namespace morvask::base;
+
 // One sweep over rows and columns 2 to n - 1 and m - 1 of x; returns the
 // sum of the residuals' magnitudes.
 float escombradaplanaavx2(GridField& x, const GridField& forc, GridField& resid, int n, int m, float d2);
 float escombradaplanaavx512(GridField& x, const GridField& forc, GridField& resid, int n, int m, float d2);
+
+}  // namespace morvask::bench

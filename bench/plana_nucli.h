@@ -7,6 +7,8 @@
 
 #include "bench/plana.h"
 
+namespace morvask::bench {
+
 namespace {
 
 typedef float Vuit __attribute__((vector_size(32)));
@@ -52,3 +54,5 @@ struct Plana {
 };
 
 }  // namespace
+
+}  // namespace morvask::bench

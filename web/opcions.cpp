@@ -14,7 +14,6 @@
 
 #include "base/taulaopcions.h"
 
-namespace morvask::base {}
 namespace morvask::web {
 
 // The page reads the table of options, which is base's.
