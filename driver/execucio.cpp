@@ -36,11 +36,17 @@ int error(const std::string& missatge) {
 int errorfitxer(const char* que, int err) { return error(std::string(que) + ": " + motiu(err)); }
 
 // The record writer of the run: a whole record and its count, with the
-// signals held back, and flushed, so that what the count says is on disk.
+// signals held back. The record goes to the file in one write from room
+// made before the run starts, past the stream's buffer, so that what the
+// count says is in the file and a failed write leaves none of its bytes
+// behind to reach the file later.
 struct RegistreExecucio : Registrador {
+    explicit RegistreExecucio(const Malla& m) : bytes(4 * static_cast<size_t>(m.files) * m.cols) {}
     bool escriure(FILE* dades, const GridField& F, int nfiles, int ncols) override {
+        bytes.resize(4 * static_cast<size_t>(nfiles) * ncols);
         seccio(true);
-        bool ok = escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
+        bytesregistre(F, nfiles, ncols, bytes.data());
+        bool ok = afegirdirecte(dades, bytes.data(), bytes.size());
         if (ok)
             interrupcio().registres++;
         else
@@ -48,6 +54,7 @@ struct RegistreExecucio : Registrador {
         seccio(false);
         return ok;
     }
+    std::vector<unsigned char> bytes;
 };
 
 // The end of a run whose data file could not be written: only whole
@@ -184,7 +191,7 @@ int executa(const Ajustos& ajustos) {
     if (int estat = comencar(pegatdescriptor, iddescriptor, dades, p, inici)) return estat;
     Interrupcio& ir = interrupcio();
 
-    RegistreExecucio registre;
+    RegistreExecucio registre(p.malla);
     if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols))
         return errordades(dades, p.malla, registre.error());
 

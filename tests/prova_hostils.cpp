@@ -138,12 +138,14 @@ std::string clau(const std::string& resum, const std::string& nom) {
 }
 
 // A run whose answers and messages live outside its directory, which may
-// be full or read-only. Returns the exit status.
-int executarfora(const std::string& dir, const std::string& respostes, std::string* errors) {
+// be full or read-only; `abans` goes before the program on its command
+// line. Returns the exit status.
+int executarfora(const std::string& dir, const std::string& respostes, std::string* errors,
+                 const std::string& abans = "") {
     std::string fora = directoritemporal();
     escriurefitxer(fora + "/respostes", respostes);
     std::string ordre =
-        "cd '" + dir + "' && " + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora + "/errors'";
+        "cd '" + dir + "' && " + abans + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora + "/errors'";
     int st = std::system(ordre.c_str());
     *errors = llegirfitxer(fora + "/errors");
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -174,6 +176,31 @@ std::string muntar(const std::string& opcions) {
     std::string dir = directoritemporal();
     if (mount("tmpfs", dir.c_str(), "tmpfs", 0, opcions.c_str()) != 0) return "";
     return dir;
+}
+
+// CI runs the tests as root: there a disk that could not be mounted fails
+// the test; elsewhere, without root, the test is skipped.
+#define MUNTAT(dir)                                                                     \
+    do {                                                                                \
+        if ((dir).empty()) {                                                            \
+            if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")          \
+                FAIL() << "no small file system could be mounted, and CI runs as root"; \
+            GTEST_SKIP() << "mounting a small file system needs root";                  \
+        }                                                                               \
+    } while (0)
+
+// Fills the disk at `dir` with the file `dir`/ple until `pagines` of its
+// pages are free; returns the size of a page.
+size_t omplir(const std::string& dir, size_t pagines) {
+    struct statvfs v;
+    if (statvfs(dir.c_str(), &v) != 0 || v.f_bavail < pagines) {
+        ADD_FAILURE() << "the disk at " << dir << " has fewer than " << pagines << " pages free";
+        return 1;
+    }
+    escriurefitxer(dir + "/ple", std::string((v.f_bavail - pagines) * v.f_bsize, 'x'));
+    EXPECT_EQ(statvfs(dir.c_str(), &v), 0);
+    EXPECT_EQ(v.f_bavail, pagines);
+    return v.f_bsize;
 }
 
 }  // namespace
@@ -519,6 +546,37 @@ TEST(Hostils, DiscPleALaDarreraReescripturaDeLaRun) {
     EXPECT_EQ(resum.substr(resum.size() - 16), "\nfinal = encurs\n");
     EXPECT_EQ(fotografiar(dir).count("(others)"), 0u);
     umount(dir.c_str());
+}
+
+TEST(Hostils, DiscPleACadaRegistre) {
+    // The disk fills at each point of the first records, a record of the
+    // example (10804 bytes) being a whole number neither of pages nor of a
+    // stream's buffer: as many whole records stay as fit, and nothing of
+    // the one that failed, nor bytes of it that a buffer would write at the
+    // exit, after the file was cut back.
+    const std::string txt = exemple("morvask.txt"), ctl = exemple("morvask.ctl");
+    const size_t registre = 73 * 37 * 4;
+    for (size_t pagines = 1; pagines <= 14; pagines++) {
+        SCOPED_TRACE(std::to_string(pagines) + " pages free");
+        std::string dir = muntar("size=1m");
+        MUNTAT(dir);
+        escriurefitxer(dir + "/morvask.txt", txt);
+        escriurefitxer(dir + "/morvask.ctl", ctl);
+        // (A page that the run's own morvask.run takes over.)
+        escriurefitxer(dir + "/morvask.run", "final = complet\n");
+        const size_t n = pagines * omplir(dir, pagines) / registre;
+        std::string errors;
+        EXPECT_EQ(executarfora(dir, TIPIC, &errors), 1);
+        EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size(), n * registre);
+        EXPECT_NE(errors.find("no s'ha pogut escriure al fitxer morvask.dat: el disc es ple; hi queden " +
+                              std::to_string(n) + " nivells de temps sencers"),
+                  std::string::npos)
+            << errors;
+        const std::string resum = llegirfitxer(dir + "/morvask.run");
+        EXPECT_EQ(clau(resum, "registres"), std::to_string(n));
+        EXPECT_EQ(clau(resum, "final"), "error");
+        umount(dir.c_str());
+    }
 }
 
 TEST(Hostils, DiscPleINomesDeLectura) {
