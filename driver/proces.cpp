@@ -140,6 +140,10 @@ void instalarsenyals() {
         close(fd);
         unlink(temporal);
     }
+    // A write past the limit on a file's size (ulimit -f) fails with EFBIG,
+    // as one on a full disk does, instead of ending the run in the middle
+    // of a record.
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction a;
     std::memset(&a, 0, sizeof a);
     a.sa_handler = atendre;

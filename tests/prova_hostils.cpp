@@ -579,6 +579,32 @@ TEST(Hostils, DiscPleACadaRegistre) {
     }
 }
 
+TEST(Hostils, LimitDeMidaACadaRegistre) {
+    // A limit on the size of a file (ulimit -f) met at the first byte, the
+    // second, the middle and the last of each record: the write fails as on
+    // a full disk, and no signal ends the run in the middle of a record.
+    const std::string txt = exemple("morvask.txt"), ctl = exemple("morvask.ctl");
+    const size_t registre = 73 * 37 * 4;
+    for (size_t k = 0; k < 10; k++) {
+        // (The first record's first bytes are below the size of morvask.run.)
+        for (size_t dins : {size_t(0), size_t(1), registre / 2, registre - 1}) {
+            if (k == 0 && dins < registre / 2) continue;
+            const size_t limit = k * registre + dins;
+            SCOPED_TRACE("a limit of " + std::to_string(limit) + " bytes");
+            std::string dir = preparar(txt.c_str(), ctl.c_str()), errors;
+            EXPECT_EQ(executarfora(dir, TIPIC, &errors, "prlimit --fsize=" + std::to_string(limit) + " "), 1);
+            EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size(), k * registre);
+            EXPECT_NE(errors.find("no s'ha pogut escriure al fitxer morvask.dat: el fitxer es massa gran; hi queden " +
+                                  std::to_string(k) + " nivells de temps sencers"),
+                      std::string::npos)
+                << errors;
+            const std::string resum = llegirfitxer(dir + "/morvask.run");
+            EXPECT_EQ(clau(resum, "registres"), std::to_string(k));
+            EXPECT_EQ(clau(resum, "final"), "error");
+        }
+    }
+}
+
 TEST(Hostils, DiscPleINomesDeLectura) {
     const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
     const size_t registre = 12 * 14 * 4;
