@@ -17,12 +17,42 @@ namespace {
 
 Interrupcio estat;
 
+// The asynchronous signals whose default ends the process: each ends the
+// run as SIGTERM does (on POSIX systems the real-time ones too, from
+// SIGRTMIN to SIGRTMAX). Faults keep their default, and SIGXFSZ is ignored
+// (instalarsenyals).
 #ifndef _WIN32
-const int SENYALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+const int SENYALS[] = {
+    SIGINT,
+    SIGTERM,
+    SIGHUP,
+    SIGPIPE,
+    SIGQUIT,
+    SIGUSR1,
+    SIGUSR2,
+    SIGALRM,
+    SIGVTALRM,
+    SIGPROF,
+    SIGXCPU,
+#if defined(__linux__)
+    // (Elsewhere the default of some of these is to go on.)
+    SIGIO,
+    SIGPWR,
+    SIGSTKFLT,
+#endif
+};
+// SENYALS and the real-time signals, made by instalarsenyals.
+sigset_t aturen;
+int rtmin = 0, rtmax = -1;
 termios terminal;
 volatile sig_atomic_t cru = 0;
 #else
-const int SENYALS[] = {SIGINT, SIGTERM};
+const int SENYALS[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGBREAK
+    SIGBREAK,  // Ctrl-Break
+#endif
+};
 #endif
 
 // Only async-signal-safe calls from here to the end of the handler.
@@ -58,9 +88,35 @@ const char* nomsenyal(int n) {
 #ifndef _WIN32
         case SIGHUP: return "SIGHUP";
         case SIGPIPE: return "SIGPIPE";
+        case SIGQUIT: return "SIGQUIT";
+        case SIGUSR1: return "SIGUSR1";
+        case SIGUSR2: return "SIGUSR2";
+        case SIGALRM: return "SIGALRM";
+        case SIGVTALRM: return "SIGVTALRM";
+        case SIGPROF: return "SIGPROF";
+        case SIGXCPU: return "SIGXCPU";
+#if defined(__linux__)
+        case SIGIO: return "SIGIO";
+        case SIGPWR: return "SIGPWR";
+        case SIGSTKFLT: return "SIGSTKFLT";
+#endif
+#endif
+#ifdef SIGBREAK
+        case SIGBREAK: return "SIGBREAK";
 #endif
         default: return "?";
     }
+}
+
+void escriurenomsenyal(int fd, int n) {
+#ifndef _WIN32
+    if (n >= rtmin && n <= rtmax) {
+        escriure(fd, "SIGRTMIN+");
+        escriureenter(fd, n - rtmin);
+        return;
+    }
+#endif
+    escriure(fd, nomsenyal(n));
 }
 
 // The temporary name of morvask.run for the handler, one that no file
@@ -100,7 +156,7 @@ void atendre(int n) {
     escriure(2, "\nmorvask: aturat pel senyal ");
     escriureenter(2, n);
     escriure(2, " (");
-    escriure(2, nomsenyal(n));
+    escriurenomsenyal(2, n);
     if (estat.fase == Fase::abans) {
         escriure(2, ") abans de comencar; no s'ha modificat cap fitxer\n");
     } else {
@@ -144,14 +200,21 @@ void instalarsenyals() {
     // as one on a full disk does, instead of ending the run in the middle
     // of a record.
     std::signal(SIGXFSZ, SIG_IGN);
+    sigemptyset(&aturen);
+    for (int n : SENYALS) sigaddset(&aturen, n);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    rtmin = SIGRTMIN;
+    rtmax = SIGRTMAX;
+    for (int n = rtmin; n <= rtmax; n++) sigaddset(&aturen, n);
+#endif
     struct sigaction a;
     std::memset(&a, 0, sizeof a);
     a.sa_handler = atendre;
-    sigemptyset(&a.sa_mask);
-    for (int n : SENYALS) sigaddset(&a.sa_mask, n);
+    a.sa_mask = aturen;
     // A signal ignored when the program started (nohup, a job in the
     // background) stays ignored.
-    for (int n : SENYALS) {
+    for (int n = 1; n < NSIG; n++) {
+        if (sigismember(&aturen, n) != 1) continue;
         struct sigaction abans;
         if (sigaction(n, nullptr, &abans) == 0 && abans.sa_handler == SIG_IGN) continue;
         sigaction(n, &a, nullptr);
@@ -161,10 +224,7 @@ void instalarsenyals() {
 
 void seccio(bool dins) {
 #ifndef _WIN32
-    sigset_t s;
-    sigemptyset(&s);
-    for (int n : SENYALS) sigaddset(&s, n);
-    sigprocmask(dins ? SIG_BLOCK : SIG_UNBLOCK, &s, nullptr);
+    sigprocmask(dins ? SIG_BLOCK : SIG_UNBLOCK, &aturen, nullptr);
 #else
     (void)dins;
 #endif

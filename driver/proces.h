@@ -1,6 +1,7 @@
 // The process around a run: its standard streams, and the signals that may
-// end it early (SIGINT, SIGTERM, SIGHUP, SIGPIPE) without losing what it
-// finished.
+// end it early without losing what it finished: every asynchronous one
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE,
+// SIGQUIT, SIGUSR1, SIGALRM ..., proces.cpp's list).
 //
 // A signal ends the run at once, also in the middle of a long solve: the
 // handler restores a terminal left in raw mode, says on standard error how many time levels the data file

@@ -384,15 +384,23 @@ TEST(Hostils, MorvaskRunQueNoEsPotEscriure) {
 }
 
 // A signal ignored when the program starts stays ignored: under nohup a
-// hang-up in the dialogue leaves the run to finish.
+// hang-up in the dialogue leaves the run to finish, and so does Ctrl-\ for
+// a job that a shell without job control put in the background.
 TEST(Hostils, UnSenyalIgnoratSEnsIgnora) {
-    std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
-    Fill f = engegar(dir, "nohup ");
-    ASSERT_TRUE(mostra(f, "interval de temps"));
-    kill(f.pid, SIGHUP);
-    EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
-    EXPECT_EQ(errors.find("aturat pel senyal"), std::string::npos) << errors;
-    EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet");
+    struct {
+        const char* abans;
+        int senyal;
+    } casos[] = {{"nohup ", SIGHUP}, {"env --ignore-signal=QUIT ", SIGQUIT}};
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.abans);
+        std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+        Fill f = engegar(dir, c.abans);
+        ASSERT_TRUE(mostra(f, "interval de temps"));
+        kill(f.pid, c.senyal);
+        EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
+        EXPECT_EQ(errors.find("aturat pel senyal"), std::string::npos) << errors;
+        EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet");
+    }
 }
 
 // The analysis time beside the input is read as the run's own files are:
@@ -410,14 +418,27 @@ TEST(Hostils, LHoraDeLAnalisiNoPenja) {
 TEST(Hostils, Senyals) {
     // A long run (a large grid, many levels) stopped once it has written a
     // few records; and a run stopped in its dialogue, before it started.
+    // Every asynchronous signal whose default ends the process ends the run
+    // so.
     const std::string txt = entrada(150, 150, 10.0f, 0.5f);
     const size_t registre = 150 * 150 * 4;
     struct Cas {
         int senyal;
         bool comencat;
-    } casos[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGINT, false}};
+        std::string nom;
+    } casos[] = {
+        {SIGTERM, true, "SIGTERM"},     {SIGINT, true, "SIGINT"},
+        {SIGHUP, true, "SIGHUP"},       {SIGQUIT, true, "SIGQUIT"},
+        {SIGUSR1, true, "SIGUSR1"},     {SIGUSR2, true, "SIGUSR2"},
+        {SIGALRM, true, "SIGALRM"},     {SIGVTALRM, true, "SIGVTALRM"},
+        {SIGPROF, true, "SIGPROF"},     {SIGXCPU, true, "SIGXCPU"},
+        {SIGIO, true, "SIGIO"},         {SIGPWR, true, "SIGPWR"},
+        {SIGRTMIN, true, "SIGRTMIN+0"}, {SIGRTMAX, true, "SIGRTMIN+" + std::to_string(SIGRTMAX - SIGRTMIN)},
+        {SIGTERM, false, "SIGTERM"},    {SIGINT, false, "SIGINT"},
+        {SIGQUIT, false, "SIGQUIT"},
+    };
     for (const Cas& c : casos) {
-        SCOPED_TRACE(std::string(strsignal(c.senyal)) + (c.comencat ? " in the run" : " in the dialogue"));
+        SCOPED_TRACE(c.nom + (c.comencat ? " in the run" : " in the dialogue"));
         std::string dir = directori(txt);
         Foto abans = fotografiar(dir);
         Fill f = engegar(dir);
@@ -435,8 +456,8 @@ TEST(Hostils, Senyals) {
         }
         kill(f.pid, c.senyal);
         EXPECT_EQ(acabar(f, "", &errors), 128 + c.senyal);
-        const std::string nom = " (SIG" + std::string(sigabbrev_np(c.senyal)) + ")";
-        EXPECT_NE(errors.find("morvask: aturat pel senyal " + std::to_string(c.senyal) + nom), std::string::npos)
+        EXPECT_NE(errors.find("morvask: aturat pel senyal " + std::to_string(c.senyal) + " (" + c.nom + ")"),
+                  std::string::npos)
             << errors;
         if (!c.comencat) {
             EXPECT_NE(errors.find("abans de comencar; no s'ha modificat cap fitxer"), std::string::npos);
@@ -454,8 +475,10 @@ TEST(Hostils, SenyalsAMoltsMomentsDUnaExecucioAmbFils) {
     // (the threads of the sweeps never take the signal themselves).
     const std::string txt = entrada(150, 150, 10.0f, 0.5f);
     const size_t registre = 150 * 150 * 4;
+    // (The pool's threads hold back every signal that ends the run.)
+    const int senyals[] = {SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN};
     for (int k = 0; k < 24; k++) {
-        const int senyal = k % 2 ? SIGINT : SIGTERM;
+        const int senyal = senyals[k % (sizeof senyals / sizeof *senyals)];
         SCOPED_TRACE("moment " + std::to_string(k) + ", " + strsignal(senyal));
         std::string dir = directori(txt);
         Fill f = engegar(dir, "env MORVASK_THREADS=4 ");
