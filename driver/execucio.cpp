@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,10 @@ struct RegistreExecucio : Registrador {
 
 // The end of a run whose data file could not be written: only whole
 // records stay in it.
-int errordades(FILE* dades, const Malla& m, int err) {
+int errordades(FILE* dades, const Malla& m, int err, std::string& text) {
     const Interrupcio& ir = interrupcio();
     retallar(dades, 4LL * m.files * m.cols * ir.registres);
-    escriureresum(ir.resum, ir.registres, ir.escombrades, Desenllac::error);
+    escriureresum(ir.resum, ir.registres, ir.escombrades, Desenllac::error, text);
     return error("no s'ha pogut escriure al fitxer morvask.dat: " + motiu(err) + "; hi queden " +
                  std::to_string(ir.registres) + " nivells de temps sencers");
 }
@@ -74,10 +75,11 @@ int errorsortida() { return error("no s'ha pogut escriure a la sortida estandard
 
 // The start of the run, from Fase::abans to Fase::encurs: only now do the
 // files change, the descriptor replaced whole by `pegatdescriptor`, the
-// data file emptied, morvask.run begun. Returns 0 when the run has started,
-// else 1 with the reason given.
-int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, FILE* dades, Previsio& p,
-             const std::string& inici) {
+// data file emptied, morvask.run begun with `resum` (textresum), which the
+// run keeps. Returns 0 when the run has started, else 1 with the reason
+// given.
+int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, FILE* dades, std::string& resum,
+             std::string& text) {
     Interrupcio& ir = interrupcio();
     // morvask.run must be replaceable (not a folder), or the tools would
     // read an earlier run's as this one's.
@@ -96,8 +98,8 @@ int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, 
         return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
     }
     ir.fase = Fase::encurs;
-    ir.resum = textresum(p, inici, nomcami(cami(p)), fils(p));
-    if (!escriureresum(ir.resum, 0, "", Desenllac::encurs)) {
+    ir.resum.swap(resum);
+    if (!escriureresum(ir.resum, 0, "", Desenllac::encurs, text)) {
         int e = errno;
         seccio(false);
         return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
@@ -110,12 +112,12 @@ int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, 
 // at a solve that did not converge (noconvergeix, status 2), from
 // Fase::encurs to Fase::acabada: morvask.run says how it ended, the files
 // are closed, and the pause waits for someone at the console.
-int acabar(Desenllac desenllac, FILE* entrada, FILE* dades) {
+int acabar(Desenllac desenllac, FILE* entrada, FILE* dades, std::string& text) {
     Interrupcio& ir = interrupcio();
     seccio(true);
-    ir.fase = Fase::acabada;
-    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, desenllac);
+    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, desenllac, text);
     int e = errno;
+    ir.fase = Fase::acabada;
     seccio(false);
     std::fclose(entrada);
     std::fclose(dades);  // every record was flushed when it was written
@@ -126,11 +128,25 @@ int acabar(Desenllac desenllac, FILE* entrada, FILE* dades) {
     return desenllac == Desenllac::noconvergeix ? 2 : 0;
 }
 
-}  // namespace
+// The end of a run that ran out of memory. Before it started no file has
+// changed; after, the data file holds whole records (a record's write
+// allocates nothing), and morvask.run says so, written as the signal
+// handler writes it, with nothing more to allocate.
+int errormemoria() {
+    const Interrupcio& ir = interrupcio();
+    std::fflush(stdout);
+    if (ir.fase == Fase::abans) {
+        std::fputs("morvask: no hi ha prou memoria per fer la previsio; no s'ha modificat cap fitxer\n", stderr);
+        return 1;
+    }
+    seccio(true);
+    if (ir.fase == Fase::encurs) resumimmediat(Desenllac::error);
+    std::fprintf(stderr, "morvask: no hi ha prou memoria per continuar la previsio; morvask.dat te %d %s\n",
+                 ir.registres, ir.registres == 1 ? "nivell de temps sencer" : "nivells de temps sencers");
+    return 1;
+}
 
-int executa(const Ajustos& ajustos) {
-    instalarsenyals();
-
+int executar(const Ajustos& ajustos) {
     // The three files, opened without blocking and refused unless each is a
     // regular file of its own; the data file is created if missing but
     // emptied only when the run starts, and it carries the run's lock.
@@ -181,25 +197,31 @@ int executa(const Ajustos& ajustos) {
     Opcions r;
     if (dialeg(consola, stdout, &r) != Final::complet)
         return error("l'entrada s'ha acabat abans de respondre totes les preguntes; no s'ha modificat cap fitxer");
-    // The forecast's state for the whole run, made once.
+    // Everything the run needs, made before it starts, so that memory that
+    // runs out stops it before any file changes: the forecast's state for
+    // the whole run, the sweeper's threads (fils starts them), the text of
+    // morvask.run, the room for a record's bytes, and the room for every
+    // step's sweep count (" 20001" at the most) and for the final
+    // morvask.run around them (up to a million steps; a longer run may
+    // grow them now and then rather than ask for gigabytes at its start).
     std::unique_ptr<Previsio> previsio = crearprevisio(analisi, r, ajustos);
     Previsio& p = *previsio;
-
-    // The run starts (comencar): only now do the files change.
     std::string pegatdescriptor;
     escriuredescriptor(plantilla, p, pegatdescriptor);
-    if (int estat = comencar(pegatdescriptor, iddescriptor, dades, p, inici)) return estat;
-    Interrupcio& ir = interrupcio();
-
+    std::string resum = textresum(p, inici, nomcami(cami(p)), fils(p));
     RegistreExecucio registre(p.malla);
-    if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols))
-        return errordades(dades, p.malla, registre.error());
-
-    // Room for every step's sweep count (" 20001" at the most), so that the
-    // time loop allocates nothing (up to a million steps; a longer run may
-    // grow it now and then rather than ask for gigabytes at its start).
     const int32_t passos = r.nintervals < 2 ? 2 : r.nintervals > 1000000 ? 1000000 : r.nintervals;
+    Interrupcio& ir = interrupcio();
     ir.escombrades.reserve(7 * static_cast<size_t>(passos));
+    std::string text;
+    text.reserve(resum.size() + ir.escombrades.capacity() + 64);
+
+    // The run starts (comencar): only now do the files change.
+    if (int estat = comencar(pegatdescriptor, iddescriptor, dades, resum, text)) return estat;
+
+    if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols))
+        return errordades(dades, p.malla, registre.error(), text);
+
     do {
         Pas fet = pas(p, stdout, dades, registre);
         char escombrades[16];
@@ -207,16 +229,27 @@ int executa(const Ajustos& ajustos) {
         seccio(true);
         ir.escombrades += escombrades;
         seccio(false);
-        if (fet == Pas::noescrit) return errordades(dades, p.malla, registre.error());
+        if (fet == Pas::noescrit) return errordades(dades, p.malla, registre.error(), text);
         if (fet == Pas::noconvergeix) {
             std::fflush(stdout);
             std::fprintf(stderr,
                          "morvask: la solucio del pas %d no convergeix en %d escombrades; morvask.dat te %d "
                          "nivells de temps\n",
                          p.passos + 1, MAXESCOMBRADES, ir.registres);
-            return acabar(Desenllac::noconvergeix, entrada, dades);
+            return acabar(Desenllac::noconvergeix, entrada, dades, text);
         }
     } while (desenllac(p) == Desenllac::encurs);
 
-    return acabar(Desenllac::complet, entrada, dades);
+    return acabar(Desenllac::complet, entrada, dades, text);
+}
+
+}  // namespace
+
+int executa(const Ajustos& ajustos) {
+    instalarsenyals();
+    try {
+        return executar(ajustos);
+    } catch (const std::bad_alloc&) {
+        return errormemoria();
+    }
 }

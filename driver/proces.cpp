@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <termios.h>
@@ -55,30 +56,32 @@ const int SENYALS[] = {
 };
 #endif
 
-// Only async-signal-safe calls from here to the end of the handler.
-void escriure(int fd, const char* text, size_t n) {
+// Only async-signal-safe calls from here to the end of the handler, and
+// nothing allocated. Each write says whether all of it was written.
+bool escriure(int fd, const char* text, size_t n) {
     while (n > 0) {
 #ifdef _WIN32
         int r = _write(fd, text, static_cast<unsigned>(n));
 #else
         ssize_t r = write(fd, text, n);
 #endif
-        if (r <= 0) return;
+        if (r <= 0) return false;
         text += r;
         n -= static_cast<size_t>(r);
     }
+    return true;
 }
 
-void escriure(int fd, const char* text) { escriure(fd, text, std::strlen(text)); }
+bool escriure(int fd, const char* text) { return escriure(fd, text, std::strlen(text)); }
 
-void escriureenter(int fd, int v) {
+bool escriureenter(int fd, int v) {
     char xifres[16];
     int k = sizeof xifres;
     unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
     do xifres[--k] = static_cast<char>('0' + u % 10);
     while ((u /= 10) != 0 && k > 1);
     if (v < 0) xifres[--k] = '-';
-    escriure(fd, xifres + k, sizeof xifres - k);
+    return escriure(fd, xifres + k, sizeof xifres - k);
 }
 
 const char* nomsenyal(int n) {
@@ -123,31 +126,35 @@ void escriurenomsenyal(int fd, int n) {
 // holds, taken before any signal can come (mkstemp is not for a handler).
 char temporal[] = "morvask.run.XXXXXX";
 
-// morvask.run with the interruption as the end of the run, replaced whole.
-void resuminterromput() {
+}  // namespace
+
+bool resumimmediat(Desenllac desenllac) {
     // (A fresh file: a file of the user's under that name is left alone.)
 #ifdef _WIN32
     int fd = _open(temporal, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
 #else
     int fd = open(temporal, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
 #endif
-    if (fd < 0) return;
-    escriure(fd, estat.resum.data(), estat.resum.size());
-    escriure(fd, "registres = ");
-    escriureenter(fd, estat.registres);
-    escriure(fd, "\nescombrades =");
-    escriure(fd, estat.escombrades.data(), estat.escombrades.size());
-    escriure(fd, "\nfinal = ");
-    escriure(fd, nomdesenllac(Desenllac::interromput));
-    escriure(fd, "\n");
+    if (fd < 0) return false;
+    bool ok = escriure(fd, estat.resum.data(), estat.resum.size()) && escriure(fd, "registres = ") &&
+              escriureenter(fd, estat.registres) && escriure(fd, "\nescombrades =") &&
+              escriure(fd, estat.escombrades.data(), estat.escombrades.size()) && escriure(fd, "\nfinal = ") &&
+              escriure(fd, nomdesenllac(desenllac)) && escriure(fd, "\n");
 #ifdef _WIN32
-    _close(fd);
+    ok = _close(fd) == 0 && ok;
+    // (A file cut short by a full disk is not put in the place of a whole one.)
+    ok = ok && MoveFileExA(temporal, "morvask.run", MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!ok) _unlink(temporal);
 #else
     fsync(fd);
-    close(fd);
-    rename(temporal, "morvask.run");
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporal, "morvask.run") == 0;
+    if (!ok) unlink(temporal);
 #endif
+    return ok;
 }
+
+namespace {
 
 void atendre(int n) {
 #ifndef _WIN32
@@ -163,7 +170,7 @@ void atendre(int n) {
         escriure(2, estat.fase == Fase::encurs ? "); morvask.dat te " : ") amb la previsio acabada; morvask.dat te ");
         escriureenter(2, estat.registres);
         escriure(2, estat.registres == 1 ? " nivell de temps sencer\n" : " nivells de temps sencers\n");
-        if (estat.fase == Fase::encurs) resuminterromput();
+        if (estat.fase == Fase::encurs) resumimmediat(Desenllac::interromput);
     }
     _exit(128 + n);
 }

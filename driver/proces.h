@@ -37,6 +37,13 @@ struct Interrupcio {
 };
 Interrupcio& interrupcio();
 
+// morvask.run as it stands now, with `desenllac` as the end of the run, in
+// a new file renamed over it: what the handler writes for an interruption,
+// and the end of a run that ran out of memory, for it allocates nothing.
+// False, and morvask.run as it was, when it could not be written whole.
+// Call it inside a seccio.
+bool resumimmediat(Desenllac desenllac);
+
 // The terminal settings to put back if a signal comes while the final key
 // wait has the terminal in raw mode (null: none).
 void terminalcru(const void* abans);

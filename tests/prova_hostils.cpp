@@ -519,6 +519,64 @@ TEST(Hostils, FilsQueNoEsPodenComencar) {
     }
 }
 
+TEST(Hostils, MemoriaQueNoArriba) {
+    // Too little address space for the run (ulimit -v), with few levels and
+    // with a million, whose sweep counts take megabytes: the run says so
+    // with status 1 and no file changed (it used to die of std::bad_alloc,
+    // with many levels after it had replaced the descriptor). The limit
+    // grows from one too small for the libraries to load until the run
+    // starts (a long one is then stopped); some limit between must make
+    // memory run out, on any machine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
+#endif
+    const std::string txt = exemple("morvask.txt");
+    for (int nivells : {10, 1000000}) {
+        SCOPED_TRACE(std::to_string(nivells) + " levels");
+        const std::string respostes = "1\n" + std::to_string(nivells) + (nivells > 150 ? "\ns" : "") + "\n1\ns\nn\n";
+        int sensememoria = 0;
+        bool comencat = false;
+        for (long kb = 2000; kb <= 64000 && !comencat; kb += 500) {
+            SCOPED_TRACE("a limit of " + std::to_string(kb) + " KB");
+            std::string dir = directori(txt);
+            Foto abans = fotografiar(dir);
+            Fill f = engegar(dir, "prlimit --as=" + std::to_string(kb * 1024) + " ");
+            ASSERT_EQ(write(f.entrada, respostes.data(), respostes.size()), static_cast<ssize_t>(respostes.size()));
+            close(f.entrada);
+            int st = 0;
+            bool acabat = false;
+            ASSERT_TRUE(esperar([&] {
+                if (waitpid(f.pid, &st, WNOHANG) == f.pid) return acabat = true;
+                return clau(llegirfitxer(dir + "/morvask.run"), "final") == "encurs";
+            }));
+            const std::string errors = llegirfitxer(dir + "/.errors");
+            if (!acabat) {
+                kill(f.pid, SIGTERM);
+                waitpid(f.pid, &st, 0);
+            }
+            if (errors.find("morvask: no hi ha prou memoria") != std::string::npos) {
+                sensememoria++;
+                EXPECT_TRUE(acabat && WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+                EXPECT_NE(
+                    errors.find("morvask: no hi ha prou memoria per fer la previsio; no s'ha modificat cap fitxer"),
+                    std::string::npos)
+                    << errors;
+                EXPECT_EQ(fotografiar(dir), abans);
+            } else if (acabat && WIFEXITED(st) && WEXITSTATUS(st) == 127 &&
+                       errors.find("error while loading shared libraries") != std::string::npos) {
+                // (Too little for the program to load at all.)
+                EXPECT_EQ(fotografiar(dir), abans);
+            } else {
+                comencat = true;
+                EXPECT_TRUE(WIFEXITED(st)) << st << " " << errors;
+                EXPECT_EQ(WEXITSTATUS(st), acabat ? 0 : 128 + SIGTERM) << errors;
+            }
+        }
+        EXPECT_TRUE(comencat) << "no limit up to 64 MB let the run start";
+        EXPECT_GT(sensememoria, 0) << "no limit made the run out of memory";
+    }
+}
+
 TEST(Hostils, SortidaTancadaPelLector) {
     // A reader that goes away: the write to the pipe raises SIGPIPE, which
     // ends the run as any other signal does. (5000 levels report more than
