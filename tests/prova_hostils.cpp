@@ -604,7 +604,7 @@ TEST(Hostils, DiscPleALaDarreraReescripturaDeLaRun) {
     const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
     const size_t registre = 12 * 14 * 4, nivells = 2200;
     std::string dir = muntar("size=4m");
-    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    MUNTAT(dir);
     escriurefitxer(dir + "/morvask.txt", txt);
     escriurefitxer(dir + "/morvask.ctl", ctl);
     // Free: the pages of every record and one for the morvask.run of the
@@ -692,7 +692,7 @@ TEST(Hostils, DiscPleINomesDeLectura) {
     // The data file fills the disk: whole records stay, and the message
     // says how many.
     std::string dir = muntar("size=40k");
-    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    MUNTAT(dir);
     escriurefitxer(dir + "/morvask.txt", txt);
     escriurefitxer(dir + "/morvask.ctl", ctl);
     std::string errors;
@@ -834,7 +834,7 @@ TEST(Hostils, MorvaskRunSenseLloc) {
     // patched in place and needs none): the run does not start, and
     // nothing changes.
     std::string dir = muntar("size=64k,nr_inodes=16");
-    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    MUNTAT(dir);
     escriurefitxer(dir + "/morvask.txt", txt);
     escriurefitxer(dir + "/morvask.ctl", ctl);
     ASSERT_EQ(link((dir + "/morvask.ctl").c_str(), (dir + "/ctl2").c_str()), 0);
