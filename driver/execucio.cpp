@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -247,6 +248,12 @@ int executar(const Ajustos& ajustos) {
 
 int executa(const Ajustos& ajustos) {
     instalarsenyals();
+    // With memory this short (a megabyte), the C++ runtime may have found
+    // none for its reserve for exceptions, and a std::bad_alloc would end
+    // the program before any handler: the run stops here instead.
+    void* prova = std::malloc(1 << 20);
+    if (!prova) return errormemoria();
+    std::free(prova);
     try {
         return executar(ajustos);
     } catch (const std::bad_alloc&) {

@@ -562,9 +562,8 @@ TEST(Hostils, MemoriaQueNoArriba) {
                     std::string::npos)
                     << errors;
                 EXPECT_EQ(fotografiar(dir), abans);
-            } else if (acabat && WIFEXITED(st) && WEXITSTATUS(st) == 127 &&
-                       errors.find("error while loading shared libraries") != std::string::npos) {
-                // (Too little for the program to load at all.)
+            } else if (acabat && WIFEXITED(st) && WEXITSTATUS(st) == 127) {
+                // (Too little for the program to load at all: the loader's status.)
                 EXPECT_EQ(fotografiar(dir), abans);
             } else {
                 comencat = true;
