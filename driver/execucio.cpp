@@ -121,7 +121,7 @@ int acabar(Desenllac desenllac, FILE* entrada, FILE* dades, std::string& text) {
     ir.fase = Fase::acabada;
     seccio(false);
     std::fclose(entrada);
-    std::fclose(dades);  // every record was flushed when it was written
+    std::fclose(dades);  // every record went to the file, past the buffer, when it was written
     if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
     bool escrita = sortidaescrita();
     pausa();
