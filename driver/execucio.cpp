@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,11 +40,17 @@ int error(const std::string& missatge) {
 int errorfitxer(const char* que, int err) { return error(std::string(que) + ": " + motiu(err)); }
 
 // The record writer of the run: a whole record and its count, with the
-// signals held back, and flushed, so that what the count says is on disk.
+// signals held back. The record goes to the file in one write from room
+// made before the run starts, past the stream's buffer, so that what the
+// count says is in the file and a failed write leaves none of its bytes
+// behind to reach the file later.
 struct RegistreExecucio : Registrador {
+    explicit RegistreExecucio(const Malla& m) : bytes(4 * static_cast<size_t>(m.files) * m.cols) {}
     bool escriure(FILE* dades, const GridField& F, int nfiles, int ncols) override {
+        bytes.resize(4 * static_cast<size_t>(nfiles) * ncols);
         seccio(true);
-        bool ok = io::escriureregistre(dades, F, nfiles, ncols) && std::fflush(dades) == 0;
+        bytesregistre(F, nfiles, ncols, bytes.data());
+        bool ok = afegirdirecte(dades, bytes.data(), bytes.size());
         if (ok)
             interrupcio().registres++;
         else
@@ -50,14 +58,15 @@ struct RegistreExecucio : Registrador {
         seccio(false);
         return ok;
     }
+    std::vector<unsigned char> bytes;
 };
 
 // The end of a run whose data file could not be written: only whole
 // records stay in it.
-int errordades(FILE* dades, const Malla& m, int err) {
+int errordades(FILE* dades, const Malla& m, int err, std::string& text) {
     const Interrupcio& ir = interrupcio();
     retallar(dades, 4LL * m.files * m.cols * ir.registres);
-    escriureresum(ir.resum, ir.registres, ir.escombrades, Desenllac::error);
+    escriureresum(ir.resum, ir.registres, ir.escombrades, Desenllac::error, text);
     return error("no s'ha pogut escriure al fitxer morvask.dat: " + motiu(err) + "; hi queden " +
                  std::to_string(ir.registres) + " nivells de temps sencers");
 }
@@ -69,10 +78,11 @@ int errorsortida() { return error("no s'ha pogut escriure a la sortida estandard
 
 // The start of the run, from Fase::abans to Fase::encurs: only now do the
 // files change, the descriptor replaced whole by `pegatdescriptor`, the
-// data file emptied, morvask.run begun. Returns 0 when the run has started,
-// else 1 with the reason given.
-int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, FILE* dades, Previsio& p,
-             const std::string& inici) {
+// data file emptied, morvask.run begun with `resum` (textresum), which the
+// run keeps. Returns 0 when the run has started, else 1 with the reason
+// given.
+int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, FILE* dades, std::string& resum,
+             std::string& text) {
     Interrupcio& ir = interrupcio();
     // morvask.run must be replaceable (not a folder), or the tools would
     // read an earlier run's as this one's.
@@ -91,8 +101,8 @@ int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, 
         return errorfitxer("no s'ha pogut buidar el fitxer morvask.dat", e);
     }
     ir.fase = Fase::encurs;
-    ir.resum = textresum(p, inici, nomcami(cami(p)), fils(p));
-    if (!escriureresum(ir.resum, 0, "", Desenllac::encurs)) {
+    ir.resum.swap(resum);
+    if (!escriureresum(ir.resum, 0, "", Desenllac::encurs, text)) {
         int e = errno;
         seccio(false);
         return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
@@ -105,15 +115,15 @@ int comencar(const std::string& pegatdescriptor, const Identitat& iddescriptor, 
 // at a solve that did not converge (noconvergeix, status 2), from
 // Fase::encurs to Fase::acabada: morvask.run says how it ended, the files
 // are closed, and the pause waits for someone at the console.
-int acabar(Desenllac desenllac, FILE* entrada, FILE* dades) {
+int acabar(Desenllac desenllac, FILE* entrada, FILE* dades, std::string& text) {
     Interrupcio& ir = interrupcio();
     seccio(true);
-    ir.fase = Fase::acabada;
-    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, desenllac);
+    bool resum = escriureresum(ir.resum, ir.registres, ir.escombrades, desenllac, text);
     int e = errno;
+    ir.fase = Fase::acabada;
     seccio(false);
     std::fclose(entrada);
-    std::fclose(dades);  // every record was flushed when it was written
+    std::fclose(dades);  // every record went to the file, past the buffer, when it was written
     if (!resum) return errorfitxer("no s'ha pogut escriure el fitxer morvask.run", e);
     bool escrita = sortidaescrita();
     pausa();
@@ -121,11 +131,25 @@ int acabar(Desenllac desenllac, FILE* entrada, FILE* dades) {
     return desenllac == Desenllac::noconvergeix ? 2 : 0;
 }
 
-}  // namespace
+// The end of a run that ran out of memory. Before it started no file has
+// changed; after, the data file holds whole records (a record's write
+// allocates nothing), and morvask.run says so, written as the signal
+// handler writes it, with nothing more to allocate.
+int errormemoria() {
+    const Interrupcio& ir = interrupcio();
+    std::fflush(stdout);
+    if (ir.fase == Fase::abans) {
+        std::fputs("morvask: no hi ha prou memoria per fer la previsio; no s'ha modificat cap fitxer\n", stderr);
+        return 1;
+    }
+    seccio(true);
+    if (ir.fase == Fase::encurs) resumimmediat(Desenllac::error);
+    std::fprintf(stderr, "morvask: no hi ha prou memoria per continuar la previsio; morvask.dat te %d %s\n",
+                 ir.registres, ir.registres == 1 ? "nivell de temps sencer" : "nivells de temps sencers");
+    return 1;
+}
 
-int executa(const Ajustos& ajustos) {
-    instalarsenyals();
-
+int executar(const Ajustos& ajustos) {
     // The three files, opened without blocking and refused unless each is a
     // regular file of its own; the data file is created if missing but
     // emptied only when the run starts, and it carries the run's lock.
@@ -176,25 +200,31 @@ int executa(const Ajustos& ajustos) {
     Opcions r;
     if (dialeg(consola, stdout, &r) != Final::complet)
         return error("l'entrada s'ha acabat abans de respondre totes les preguntes; no s'ha modificat cap fitxer");
-    // The forecast's state for the whole run, made once.
+    // Everything the run needs, made before it starts, so that memory that
+    // runs out stops it before any file changes: the forecast's state for
+    // the whole run, the sweeper's threads (fils starts them), the text of
+    // morvask.run, the room for a record's bytes, and the room for every
+    // step's sweep count (" 20001" at the most) and for the final
+    // morvask.run around them (up to a million steps; a longer run may
+    // grow them now and then rather than ask for gigabytes at its start).
     std::unique_ptr<Previsio> previsio = crearprevisio(analisi, r, ajustos);
     Previsio& p = *previsio;
-
-    // The run starts (comencar): only now do the files change.
     std::string pegatdescriptor;
     escriuredescriptor(plantilla, p, pegatdescriptor);
-    if (int estat = comencar(pegatdescriptor, iddescriptor, dades, p, inici)) return estat;
-    Interrupcio& ir = interrupcio();
-
-    RegistreExecucio registre;
-    if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols))
-        return errordades(dades, p.malla, registre.error());
-
-    // Room for every step's sweep count (" 20001" at the most), so that the
-    // time loop allocates nothing (up to a million steps; a longer run may
-    // grow it now and then rather than ask for gigabytes at its start).
+    std::string resum = textresum(p, inici, nomcami(cami(p)), fils(p));
+    RegistreExecucio registre(p.malla);
     const int32_t passos = r.nintervals < 2 ? 2 : r.nintervals > 1000000 ? 1000000 : r.nintervals;
+    Interrupcio& ir = interrupcio();
     ir.escombrades.reserve(7 * static_cast<size_t>(passos));
+    std::string text;
+    text.reserve(resum.size() + ir.escombrades.capacity() + 64);
+
+    // The run starts (comencar): only now do the files change.
+    if (int estat = comencar(pegatdescriptor, iddescriptor, dades, resum, text)) return estat;
+
+    if (!registre.escriure(dades, p.geopot, p.malla.files, p.malla.cols))
+        return errordades(dades, p.malla, registre.error(), text);
+
     do {
         Pas fet = pas(p, stdout, dades, registre);
         char escombrades[16];
@@ -202,18 +232,35 @@ int executa(const Ajustos& ajustos) {
         seccio(true);
         ir.escombrades += escombrades;
         seccio(false);
-        if (fet == Pas::noescrit) return errordades(dades, p.malla, registre.error());
+        if (fet == Pas::noescrit) return errordades(dades, p.malla, registre.error(), text);
         if (fet == Pas::noconvergeix) {
             std::fflush(stdout);
             std::fprintf(stderr,
                          "morvask: la solucio del pas %d no convergeix en %d escombrades; morvask.dat te %d "
                          "nivells de temps\n",
                          p.passos + 1, MAXESCOMBRADES, ir.registres);
-            return acabar(Desenllac::noconvergeix, entrada, dades);
+            return acabar(Desenllac::noconvergeix, entrada, dades, text);
         }
     } while (desenllac(p) == Desenllac::encurs);
 
-    return acabar(Desenllac::complet, entrada, dades);
+    return acabar(Desenllac::complet, entrada, dades, text);
+}
+
+}  // namespace
+
+int executa(const Ajustos& ajustos) {
+    instalarsenyals();
+    // With memory this short (a megabyte), the C++ runtime may have found
+    // none for its reserve for exceptions, and a std::bad_alloc would end
+    // the program before any handler: the run stops here instead.
+    void* prova = std::malloc(1 << 20);
+    if (!prova) return errormemoria();
+    std::free(prova);
+    try {
+        return executar(ajustos);
+    } catch (const std::bad_alloc&) {
+        return errormemoria();
+    }
 }
 
 }  // namespace morvask::driver

@@ -1,6 +1,7 @@
 // The process around a run: its standard streams, and the signals that may
-// end it early (SIGINT, SIGTERM, SIGHUP, SIGPIPE) without losing what it
-// finished.
+// end it early without losing what it finished: every asynchronous one
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE,
+// SIGQUIT, SIGUSR1, SIGALRM ..., proces.cpp's list).
 //
 // A signal ends the run at once, also in the middle of a long solve: the
 // handler restores a terminal left in raw mode, says on standard error how many time levels the data file
@@ -38,6 +39,13 @@ struct Interrupcio {
     std::string resum, escombrades;
 };
 Interrupcio& interrupcio();
+
+// morvask.run as it stands now, with `desenllac` as the end of the run, in
+// a new file renamed over it: what the handler writes for an interruption,
+// and the end of a run that ran out of memory, for it allocates nothing.
+// False, and morvask.run as it was, when it could not be written whole.
+// Call it inside a seccio.
+bool resumimmediat(Desenllac desenllac);
 
 // The terminal settings to put back if a signal comes while the final key
 // wait has the terminal in raw mode (null: none).

@@ -35,8 +35,11 @@ std::string textresum(const Previsio& p, const std::string& inici, const char* c
     return capresum(r);
 }
 
-bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac) {
-    return substituirnom("morvask.run", resum + cuaresum(registres, escombrades, nomdesenllac(desenllac)));
+bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac,
+                   std::string& text) {
+    text.assign(resum);
+    afegircuaresum(text, registres, escombrades, nomdesenllac(desenllac));
+    return substituirnom("morvask.run", text);
 }
 
 }  // namespace morvask::driver

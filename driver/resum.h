@@ -22,7 +22,11 @@ std::string textresum(const Previsio& p, const std::string& inici, const char* c
 
 // morvask.run with `resum` (textresum), the records written, the sweep
 // counts of the steps (" 812 790 ...") and how the run ended (encurs while
-// it goes on). False when it could not be written.
-bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac);
+// it goes on), its text made in `text`: room reserved before the run (for
+// textresum and the sweep counts of every step, a few megabytes in a long
+// run), so that its end asks for no more memory. False when it could not
+// be written.
+bool escriureresum(const std::string& resum, int registres, const std::string& escombrades, Desenllac desenllac,
+                   std::string& text);
 
 }  // namespace morvask::driver

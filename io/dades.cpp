@@ -37,6 +37,11 @@ bool escriureregistre(FILE* dades, const GridField& F, int files, int cols) {
     return ok;
 }
 
+void bytesregistre(const GridField& F, int files, int cols, unsigned char* bytes) {
+    for (int i = 1; i <= files; i++)
+        for (int j = 1; j <= cols; j++, bytes += 4) bytesfloat(valorsortida(F[i][j]), bytes);
+}
+
 std::vector<float> llegirregistre(const std::string& dades, int files, int cols, long r) {
     size_t n = static_cast<size_t>(files) * cols, inici = n * 4 * static_cast<size_t>(r);
     if (r < 0 || inici + n * 4 > dades.size()) return {};

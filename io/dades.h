@@ -23,6 +23,10 @@ bool escriurevalor(FILE* dades, float z);
 // Appends one whole record of F. Returns false when a write failed.
 bool escriureregistre(FILE* dades, const GridField& F, int files, int cols);
 
+// The bytes of one whole record of F, files x cols x 4 of them, into
+// `bytes` (which has room for them).
+void bytesregistre(const GridField& F, int files, int cols, unsigned char* bytes);
+
 // The 4 bytes of a float as the data file holds them, and back.
 void bytesfloat(float v, unsigned char b[4]);
 float floatbytes(const unsigned char b[4]);

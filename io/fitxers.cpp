@@ -24,6 +24,7 @@ std::string motiu(int err) {
         case EIO: return "error d'entrada o sortida del disc";
         case EFBIG: return "el fitxer es massa gran";
         case ENXIO: return "no es un fitxer normal";
+        case ENOMEM: return "no hi ha prou memoria";
         default: return std::strerror(err);
     }
 }

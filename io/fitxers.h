@@ -44,6 +44,14 @@ bool buidar(FILE* f);
 // Cuts the data file to `mida` bytes (whole records, after a failed write).
 bool retallar(FILE* f, long long mida);
 
+// Appends the `n` bytes at `bytes` to the data file through its descriptor,
+// past the stream's buffer, which the file never uses: the bytes of a
+// write that failed are not kept anywhere, so that none reach the file
+// after it has been cut back to its whole records (as a buffer flushed at
+// the exit would). False with errno set when a write failed; some of the
+// bytes may be in the file.
+bool afegirdirecte(FILE* f, const unsigned char* bytes, size_t n);
+
 // Reads the whole stream from its start.
 bool llegirtot(FILE* f, std::string& bytes);
 

@@ -57,6 +57,21 @@ bool retallar(FILE* f, long long mida) {
     return ftruncate(fileno(f), static_cast<off_t>(mida)) == 0;
 }
 
+bool afegirdirecte(FILE* f, const unsigned char* bytes, size_t n) {
+    const int fd = fileno(f);
+    while (n > 0) {
+        ssize_t fet = write(fd, bytes, n);
+        if (fet < 0 && errno == EINTR) continue;
+        if (fet <= 0) {
+            if (fet == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += fet;
+        n -= static_cast<size_t>(fet);
+    }
+    return true;
+}
+
 namespace {
 
 bool escriuretot(int fd, const std::string& bytes, off_t des_de) {

@@ -47,6 +47,22 @@ bool retallar(FILE* f, long long mida) {
     return _chsize_s(_fileno(f), mida) == 0;
 }
 
+bool afegirdirecte(FILE* f, const unsigned char* bytes, size_t n) {
+    const int fd = _fileno(f);
+    while (n > 0) {
+        // (_write takes an unsigned count: a record is far below its limit.)
+        const unsigned tros = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+        int fet = _write(fd, bytes, tros);
+        if (fet <= 0) {
+            if (fet == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += fet;
+        n -= static_cast<size_t>(fet);
+    }
+    return true;
+}
+
 bool substituir(const char* nom, const std::string& bytes, const Identitat&) {
     std::string temp = std::string(nom) + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");

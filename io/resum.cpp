@@ -77,7 +77,21 @@ std::string capresum(const Resum& r) {
 }
 
 std::string cuaresum(int registres, const std::string& escombrades, const std::string& final) {
-    return "registres = " + std::to_string(registres) + "\nescombrades =" + escombrades + "\nfinal = " + final + "\n";
+    std::string text;
+    afegircuaresum(text, registres, escombrades, final.c_str());
+    return text;
+}
+
+void afegircuaresum(std::string& text, int registres, const std::string& escombrades, const char* final) {
+    char nombre[16];
+    std::snprintf(nombre, sizeof nombre, "%d", registres);
+    text += "registres = ";
+    text += nombre;
+    text += "\nescombrades =";
+    text += escombrades;
+    text += "\nfinal = ";
+    text += final;
+    text += "\n";
 }
 
 std::string textresum(const Resum& r) { return capresum(r) + cuaresum(r.registres, r.escombrades, r.final); }

@@ -46,6 +46,10 @@ std::string capresum(const Resum& r);
 // The lines from the count of records on.
 std::string cuaresum(int registres, const std::string& escombrades, const std::string& final);
 
+// The same lines appended to `text`, which allocates nothing when it has
+// room for them.
+void afegircuaresum(std::string& text, int registres, const std::string& escombrades, const char* final);
+
 // The whole of morvask.run: capresum, then cuaresum.
 std::string textresum(const Resum& r);
 

@@ -422,7 +422,8 @@ TEST(Escombrada, ElsFilsNoPrenenSenyals) {
         const size_t q = estat.find("SigBlk:");
         ASSERT_NE(q, std::string::npos);
         const unsigned long long mascara = std::stoull(estat.substr(q + 7), nullptr, 16);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                      SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX})
             EXPECT_TRUE(mascara >> (s - 1) & 1) << "thread " << tid << " takes signal " << s;
         for (int s : {SIGSEGV, SIGBUS, SIGFPE})
             EXPECT_FALSE(mascara >> (s - 1) & 1) << "thread " << tid << " holds back fault " << s;

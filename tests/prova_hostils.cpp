@@ -140,12 +140,14 @@ std::string clau(const std::string& resum, const std::string& nom) {
 }
 
 // A run whose answers and messages live outside its directory, which may
-// be full or read-only. Returns the exit status.
-int executarfora(const std::string& dir, const std::string& respostes, std::string* errors) {
+// be full or read-only; `abans` goes before the program on its command
+// line. Returns the exit status.
+int executarfora(const std::string& dir, const std::string& respostes, std::string* errors,
+                 const std::string& abans = "") {
     std::string fora = directoritemporal();
     escriurefitxer(fora + "/respostes", respostes);
     std::string ordre =
-        "cd '" + dir + "' && " + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora + "/errors'";
+        "cd '" + dir + "' && " + abans + MORVASK_BIN + " <'" + fora + "/respostes' >/dev/null 2>'" + fora + "/errors'";
     int st = std::system(ordre.c_str());
     *errors = llegirfitxer(fora + "/errors");
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -176,6 +178,31 @@ std::string muntar(const std::string& opcions) {
     std::string dir = directoritemporal();
     if (mount("tmpfs", dir.c_str(), "tmpfs", 0, opcions.c_str()) != 0) return "";
     return dir;
+}
+
+// CI runs the tests as root: there a disk that could not be mounted fails
+// the test; elsewhere, without root, the test is skipped.
+#define MUNTAT(dir)                                                                     \
+    do {                                                                                \
+        if ((dir).empty()) {                                                            \
+            if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")          \
+                FAIL() << "no small file system could be mounted, and CI runs as root"; \
+            GTEST_SKIP() << "mounting a small file system needs root";                  \
+        }                                                                               \
+    } while (0)
+
+// Fills the disk at `dir` with the file `dir`/ple until `pagines` of its
+// pages are free; returns the size of a page.
+size_t omplir(const std::string& dir, size_t pagines) {
+    struct statvfs v;
+    if (statvfs(dir.c_str(), &v) != 0 || v.f_bavail < pagines) {
+        ADD_FAILURE() << "the disk at " << dir << " has fewer than " << pagines << " pages free";
+        return 1;
+    }
+    escriurefitxer(dir + "/ple", std::string((v.f_bavail - pagines) * v.f_bsize, 'x'));
+    EXPECT_EQ(statvfs(dir.c_str(), &v), 0);
+    EXPECT_EQ(v.f_bavail, pagines);
+    return v.f_bsize;
 }
 
 }  // namespace
@@ -359,15 +386,23 @@ TEST(Hostils, MorvaskRunQueNoEsPotEscriure) {
 }
 
 // A signal ignored when the program starts stays ignored: under nohup a
-// hang-up in the dialogue leaves the run to finish.
+// hang-up in the dialogue leaves the run to finish, and so does Ctrl-\ for
+// a job that a shell without job control put in the background.
 TEST(Hostils, UnSenyalIgnoratSEnsIgnora) {
-    std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
-    Fill f = engegar(dir, "nohup ");
-    ASSERT_TRUE(mostra(f, "interval de temps"));
-    kill(f.pid, SIGHUP);
-    EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
-    EXPECT_EQ(errors.find("aturat pel senyal"), std::string::npos) << errors;
-    EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet");
+    struct {
+        const char* abans;
+        int senyal;
+    } casos[] = {{"nohup ", SIGHUP}, {"env --ignore-signal=QUIT ", SIGQUIT}};
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.abans);
+        std::string dir = directori(entrada(12, 14, 30.0f, 2.5f)), errors;
+        Fill f = engegar(dir, c.abans);
+        ASSERT_TRUE(mostra(f, "interval de temps"));
+        kill(f.pid, c.senyal);
+        EXPECT_EQ(acabar(f, TIPIC, &errors), 0) << errors;
+        EXPECT_EQ(errors.find("aturat pel senyal"), std::string::npos) << errors;
+        EXPECT_EQ(clau(llegirfitxer(dir + "/morvask.run"), "final"), "complet");
+    }
 }
 
 // The analysis time beside the input is read as the run's own files are:
@@ -385,14 +420,27 @@ TEST(Hostils, LHoraDeLAnalisiNoPenja) {
 TEST(Hostils, Senyals) {
     // A long run (a large grid, many levels) stopped once it has written a
     // few records; and a run stopped in its dialogue, before it started.
+    // Every asynchronous signal whose default ends the process ends the run
+    // so.
     const std::string txt = entrada(150, 150, 10.0f, 0.5f);
     const size_t registre = 150 * 150 * 4;
     struct Cas {
         int senyal;
         bool comencat;
-    } casos[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGINT, false}};
+        std::string nom;
+    } casos[] = {
+        {SIGTERM, true, "SIGTERM"},     {SIGINT, true, "SIGINT"},
+        {SIGHUP, true, "SIGHUP"},       {SIGQUIT, true, "SIGQUIT"},
+        {SIGUSR1, true, "SIGUSR1"},     {SIGUSR2, true, "SIGUSR2"},
+        {SIGALRM, true, "SIGALRM"},     {SIGVTALRM, true, "SIGVTALRM"},
+        {SIGPROF, true, "SIGPROF"},     {SIGXCPU, true, "SIGXCPU"},
+        {SIGIO, true, "SIGIO"},         {SIGPWR, true, "SIGPWR"},
+        {SIGRTMIN, true, "SIGRTMIN+0"}, {SIGRTMAX, true, "SIGRTMIN+" + std::to_string(SIGRTMAX - SIGRTMIN)},
+        {SIGTERM, false, "SIGTERM"},    {SIGINT, false, "SIGINT"},
+        {SIGQUIT, false, "SIGQUIT"},
+    };
     for (const Cas& c : casos) {
-        SCOPED_TRACE(std::string(strsignal(c.senyal)) + (c.comencat ? " in the run" : " in the dialogue"));
+        SCOPED_TRACE(c.nom + (c.comencat ? " in the run" : " in the dialogue"));
         std::string dir = directori(txt);
         Foto abans = fotografiar(dir);
         Fill f = engegar(dir);
@@ -410,8 +458,8 @@ TEST(Hostils, Senyals) {
         }
         kill(f.pid, c.senyal);
         EXPECT_EQ(acabar(f, "", &errors), 128 + c.senyal);
-        const std::string nom = " (SIG" + std::string(sigabbrev_np(c.senyal)) + ")";
-        EXPECT_NE(errors.find("morvask: aturat pel senyal " + std::to_string(c.senyal) + nom), std::string::npos)
+        EXPECT_NE(errors.find("morvask: aturat pel senyal " + std::to_string(c.senyal) + " (" + c.nom + ")"),
+                  std::string::npos)
             << errors;
         if (!c.comencat) {
             EXPECT_NE(errors.find("abans de comencar; no s'ha modificat cap fitxer"), std::string::npos);
@@ -429,8 +477,10 @@ TEST(Hostils, SenyalsAMoltsMomentsDUnaExecucioAmbFils) {
     // (the threads of the sweeps never take the signal themselves).
     const std::string txt = entrada(150, 150, 10.0f, 0.5f);
     const size_t registre = 150 * 150 * 4;
+    // (The pool's threads hold back every signal that ends the run.)
+    const int senyals[] = {SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN};
     for (int k = 0; k < 24; k++) {
-        const int senyal = k % 2 ? SIGINT : SIGTERM;
+        const int senyal = senyals[k % (sizeof senyals / sizeof *senyals)];
         SCOPED_TRACE("moment " + std::to_string(k) + ", " + strsignal(senyal));
         std::string dir = directori(txt);
         Fill f = engegar(dir, "env MORVASK_THREADS=4 ");
@@ -471,6 +521,63 @@ TEST(Hostils, FilsQueNoEsPodenComencar) {
     }
 }
 
+TEST(Hostils, MemoriaQueNoArriba) {
+    // Too little address space for the run (ulimit -v), with few levels and
+    // with a million, whose sweep counts take megabytes: the run says so
+    // with status 1 and no file changed (it used to die of std::bad_alloc,
+    // with many levels after it had replaced the descriptor). The limit
+    // grows from one too small for the libraries to load until the run
+    // starts (a long one is then stopped); some limit between must make
+    // memory run out, on any machine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limits";
+#endif
+    const std::string txt = exemple("morvask.txt");
+    for (int nivells : {10, 1000000}) {
+        SCOPED_TRACE(std::to_string(nivells) + " levels");
+        const std::string respostes = "1\n" + std::to_string(nivells) + (nivells > 150 ? "\ns" : "") + "\n1\ns\nn\n";
+        int sensememoria = 0;
+        bool comencat = false;
+        for (long kb = 2000; kb <= 64000 && !comencat; kb += 500) {
+            SCOPED_TRACE("a limit of " + std::to_string(kb) + " KB");
+            std::string dir = directori(txt);
+            Foto abans = fotografiar(dir);
+            Fill f = engegar(dir, "prlimit --as=" + std::to_string(kb * 1024) + " ");
+            ASSERT_EQ(write(f.entrada, respostes.data(), respostes.size()), static_cast<ssize_t>(respostes.size()));
+            close(f.entrada);
+            int st = 0;
+            bool acabat = false;
+            ASSERT_TRUE(esperar([&] {
+                if (waitpid(f.pid, &st, WNOHANG) == f.pid) return acabat = true;
+                return clau(llegirfitxer(dir + "/morvask.run"), "final") == "encurs";
+            }));
+            const std::string errors = llegirfitxer(dir + "/.errors");
+            if (!acabat) {
+                kill(f.pid, SIGTERM);
+                waitpid(f.pid, &st, 0);
+            }
+            if (errors.find("morvask: no hi ha prou memoria") != std::string::npos) {
+                sensememoria++;
+                EXPECT_TRUE(acabat && WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+                EXPECT_NE(
+                    errors.find("morvask: no hi ha prou memoria per fer la previsio; no s'ha modificat cap fitxer"),
+                    std::string::npos)
+                    << errors;
+                EXPECT_EQ(fotografiar(dir), abans);
+            } else if (acabat && WIFEXITED(st) && WEXITSTATUS(st) == 127) {
+                // (Too little for the program to load at all: the loader's status.)
+                EXPECT_EQ(fotografiar(dir), abans);
+            } else {
+                comencat = true;
+                EXPECT_TRUE(WIFEXITED(st)) << st << " " << errors;
+                EXPECT_EQ(WEXITSTATUS(st), acabat ? 0 : 128 + SIGTERM) << errors;
+            }
+        }
+        EXPECT_TRUE(comencat) << "no limit up to 64 MB let the run start";
+        EXPECT_GT(sensememoria, 0) << "no limit made the run out of memory";
+    }
+}
+
 TEST(Hostils, SortidaTancadaPelLector) {
     // A reader that goes away: the write to the pipe raises SIGPIPE, which
     // ends the run as any other signal does. (5000 levels report more than
@@ -498,7 +605,7 @@ TEST(Hostils, DiscPleALaDarreraReescripturaDeLaRun) {
     const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
     const size_t registre = 12 * 14 * 4, nivells = 2200;
     std::string dir = muntar("size=4m");
-    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    MUNTAT(dir);
     escriurefitxer(dir + "/morvask.txt", txt);
     escriurefitxer(dir + "/morvask.ctl", ctl);
     // Free: the pages of every record and one for the morvask.run of the
@@ -523,13 +630,70 @@ TEST(Hostils, DiscPleALaDarreraReescripturaDeLaRun) {
     umount(dir.c_str());
 }
 
+TEST(Hostils, DiscPleACadaRegistre) {
+    // The disk fills at each point of the first records, a record of the
+    // example (10804 bytes) being a whole number neither of pages nor of a
+    // stream's buffer: as many whole records stay as fit, and nothing of
+    // the one that failed, nor bytes of it that a buffer would write at the
+    // exit, after the file was cut back.
+    const std::string txt = exemple("morvask.txt"), ctl = exemple("morvask.ctl");
+    const size_t registre = 73 * 37 * 4;
+    for (size_t pagines = 1; pagines <= 14; pagines++) {
+        SCOPED_TRACE(std::to_string(pagines) + " pages free");
+        std::string dir = muntar("size=1m");
+        MUNTAT(dir);
+        escriurefitxer(dir + "/morvask.txt", txt);
+        escriurefitxer(dir + "/morvask.ctl", ctl);
+        // (A page that the run's own morvask.run takes over.)
+        escriurefitxer(dir + "/morvask.run", "final = complet\n");
+        const size_t n = pagines * omplir(dir, pagines) / registre;
+        std::string errors;
+        EXPECT_EQ(executarfora(dir, TIPIC, &errors), 1);
+        EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size(), n * registre);
+        EXPECT_NE(errors.find("no s'ha pogut escriure al fitxer morvask.dat: el disc es ple; hi queden " +
+                              std::to_string(n) + " nivells de temps sencers"),
+                  std::string::npos)
+            << errors;
+        const std::string resum = llegirfitxer(dir + "/morvask.run");
+        EXPECT_EQ(clau(resum, "registres"), std::to_string(n));
+        EXPECT_EQ(clau(resum, "final"), "error");
+        umount(dir.c_str());
+    }
+}
+
+TEST(Hostils, LimitDeMidaACadaRegistre) {
+    // A limit on the size of a file (ulimit -f) met at the first byte, the
+    // second, the middle and the last of each record: the write fails as on
+    // a full disk, and no signal ends the run in the middle of a record.
+    const std::string txt = exemple("morvask.txt"), ctl = exemple("morvask.ctl");
+    const size_t registre = 73 * 37 * 4;
+    for (size_t k = 0; k < 10; k++) {
+        // (The first record's first bytes are below the size of morvask.run.)
+        for (size_t dins : {size_t(0), size_t(1), registre / 2, registre - 1}) {
+            if (k == 0 && dins < registre / 2) continue;
+            const size_t limit = k * registre + dins;
+            SCOPED_TRACE("a limit of " + std::to_string(limit) + " bytes");
+            std::string dir = preparar(txt.c_str(), ctl.c_str()), errors;
+            EXPECT_EQ(executarfora(dir, TIPIC, &errors, "prlimit --fsize=" + std::to_string(limit) + " "), 1);
+            EXPECT_EQ(llegirfitxer(dir + "/morvask.dat").size(), k * registre);
+            EXPECT_NE(errors.find("no s'ha pogut escriure al fitxer morvask.dat: el fitxer es massa gran; hi queden " +
+                                  std::to_string(k) + " nivells de temps sencers"),
+                      std::string::npos)
+                << errors;
+            const std::string resum = llegirfitxer(dir + "/morvask.run");
+            EXPECT_EQ(clau(resum, "registres"), std::to_string(k));
+            EXPECT_EQ(clau(resum, "final"), "error");
+        }
+    }
+}
+
 TEST(Hostils, DiscPleINomesDeLectura) {
     const std::string txt = entrada(12, 14, 30.0f, 2.5f), ctl = exemple("morvask.ctl");
     const size_t registre = 12 * 14 * 4;
     // The data file fills the disk: whole records stay, and the message
     // says how many.
     std::string dir = muntar("size=40k");
-    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    MUNTAT(dir);
     escriurefitxer(dir + "/morvask.txt", txt);
     escriurefitxer(dir + "/morvask.ctl", ctl);
     std::string errors;
@@ -671,7 +835,7 @@ TEST(Hostils, MorvaskRunSenseLloc) {
     // patched in place and needs none): the run does not start, and
     // nothing changes.
     std::string dir = muntar("size=64k,nr_inodes=16");
-    if (dir.empty()) GTEST_SKIP() << "mounting a small file system needs root";
+    MUNTAT(dir);
     escriurefitxer(dir + "/morvask.txt", txt);
     escriurefitxer(dir + "/morvask.ctl", ctl);
     ASSERT_EQ(link((dir + "/morvask.ctl").c_str(), (dir + "/ctl2").c_str()), 0);
