@@ -2,7 +2,7 @@
 // the Earth turning once as fast and then twice as fast, and the height
 // of one point after each step of both.
 //
-//   build/rotacio examples/morvask.txt
+//   build/exemple-rotacio examples/morvask.txt
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     using namespace morvask::driver;
     fixarfpu();
     if (argc != 2) {
-        std::fprintf(stderr, "usage: rotacio morvask.txt\n");
+        std::fprintf(stderr, "usage: exemple-rotacio morvask.txt\n");
         return 2;
     }
     FILE* f = std::fopen(argv[1], "r");
