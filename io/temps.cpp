@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <sstream>
 
 #include "io/fitxers.h"
@@ -62,6 +63,15 @@ Ctl llegirctl(const std::string& text) {
     return d;
 }
 
+bool llegirpas(const std::string& text, long* dt) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    long long n = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || n < 1 || n > 2147483647) return false;
+    *dt = static_cast<long>(n);
+    return true;
+}
+
 Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ctl& d, size_t nt, long dt,
                const std::string& dtdonat, const std::string& inicidonat) {
     Temps t;
@@ -81,13 +91,13 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
         const Resum& r = l.resum;
         std::string dtmin = l.valor("dtmin");
         if (dtmin.empty()) throw std::runtime_error(camirun + " gives no time step (dtmin = nothing)");
-        if (r.dtmin <= 0 || dtmin.find_first_not_of("0123456789") != std::string::npos)
-            throw std::runtime_error(camirun + " gives no time step: dtmin = " + dtmin +
-                                     " is not a whole number of minutes from 1 to 2147483647");
-        if (!dtdonat.empty() && dt != r.dtmin)
+        long pas;
+        if (!llegirpas(dtmin, &pas))
+            throw std::runtime_error(camirun + " gives no time step: dtmin = " + dtmin + " is not " + RANGPAS);
+        if (!dtdonat.empty() && dt != pas)
             t.avisos.push_back("--dt " + dtdonat + " disagrees with the time step of the run, " + dtmin +
                                " minutes (morvask.run); using " + dtmin);
-        t.dt = r.dtmin;
+        t.dt = pas;
         if (!l.valor("cols").empty() && (r.cols != d.x.n || r.files != d.y.n))
             t.avisos.push_back("morvask.run describes a grid of " + l.valor("files") + " x " + l.valor("cols") +
                                ", morvask.ctl one of " + std::to_string(d.y.n) + " x " + std::to_string(d.x.n) +

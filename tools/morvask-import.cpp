@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,11 +121,16 @@ bool parell(const char* s, double* a, double* b) {
     return fi != s2 && *fi == '\0';
 }
 
+// A count or an index: at most the most values that a dimension of the
+// classic formats holds, so that no count wraps on its way to the library.
 long enter(const std::string& opcio, const char* s, long minim) {
+    const long MAXIM_ = 2147483647;
     char* fi;
+    errno = 0;
     long n = std::strtol(s, &fi, 10);
-    if (fi == s || *fi || n < minim)
-        error(opcio + " needs a whole number of at least " + std::to_string(minim) + ", not '" + s + "'");
+    if (fi == s || *fi || errno == ERANGE || n < minim || n > MAXIM_)
+        error(opcio + " needs a whole number from " + std::to_string(minim) + " to " + std::to_string(MAXIM_) +
+              ", not '" + s + "'");
     return n;
 }
 
@@ -385,11 +391,12 @@ int main(int argc, char** argv) {
         } else if (a == "--stride" && valor) {
             pas = enter(a, argv[++k], 1);
         } else if (a == "--lat" && valor) {
-            if (!parell(argv[++k], &s, &n) || s > n || s < -90 || n > 90)
-                error("--lat needs SOUTH,NORTH in degrees, south first, e.g. --lat 20,80");
+            if (!parell(argv[++k], &s, &n) || !(s <= n && s >= -90 && n <= 90))
+                error("--lat needs SOUTH,NORTH in degrees from -90 to 90, south first, e.g. --lat 20,80");
             caixalat = true;
         } else if (a == "--lon" && valor) {
-            if (!parell(argv[++k], &w, &e)) error("--lon needs WEST,EAST in degrees, e.g. --lon -60,40");
+            if (!parell(argv[++k], &w, &e) || !(std::fabs(w) <= 360 && std::fabs(e) <= 360))
+                error("--lon needs WEST,EAST in degrees from -360 to 360, e.g. --lon -60,40");
             if (e < w) e += 360;  // a box that crosses the date line, e.g. 150,-120
             caixalon = true;
         } else if (!a.empty() && a[0] == '-') {

@@ -90,12 +90,8 @@ int main(int argc, char** argv) {
         }
     }
     long dt = 15;
-    if (!dtdonat.empty()) {
-        char* fi;
-        dt = std::strtol(dtdonat.c_str(), &fi, 10);
-        if (*fi || dt <= 0 || !std::isdigit(static_cast<unsigned char>(dtdonat[0])))
-            error("--dt needs a positive whole number of minutes, not '" + dtdonat + "'");
-    }
+    if (!dtdonat.empty() && !llegirpas(dtdonat, &dt))
+        error("--dt needs " + std::string(RANGPAS) + ", not '" + dtdonat + "'");
     Instant donat;
     if (!inicidonat.empty() && !llegirinstant(inicidonat, &donat))
         error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");

@@ -96,12 +96,8 @@ int main(int argc, char** argv) {
     }
     if (!runs.empty()) return comprovar(dir, runs);
     long dt = 15;
-    if (!dtdonat.empty()) {
-        char* fi;
-        dt = std::strtol(dtdonat.c_str(), &fi, 10);
-        if (*fi || dt <= 0 || dtdonat.find_first_not_of("0123456789") != std::string::npos)
-            error("--dt needs a positive whole number of minutes, not '" + dtdonat + "'");
-    }
+    if (!dtdonat.empty() && !llegirpas(dtdonat, &dt))
+        error("--dt needs " + std::string(RANGPAS) + ", not '" + dtdonat + "'");
     Instant t;
     if (!inicidonat.empty() && !llegirinstant(inicidonat, &t))
         error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");
