@@ -6,13 +6,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "io/fitxers.h"
 #include "io/resum.h"
 
 namespace {
-
-// Far more than the record of any run.
-const size_t MAXIMRUN = size_t{1} << 20;
 
 std::string majuscules(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -81,9 +77,8 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
     // A FIFO or a device there must not hang the tool; a run without a
     // record (an older program's) is read from its descriptor alone.
     std::string text;
-    bool hiha = llegirlimitat(camirun.c_str(), MAXIMRUN, text);
-    if (!hiha && errno != ENOENT)
-        throw std::runtime_error("cannot read " + camirun + ": " + motiulectura(errno, "any run's record"));
+    bool hiha = llegirfitxerresum(camirun, text);
+    if (!hiha && errno != ENOENT) throw std::runtime_error("cannot read " + camirun + ": " + motiufitxerresum(errno));
     if (hiha) {
         Resum absent;
         absent.cols = absent.files = absent.registres = -1;

@@ -2,6 +2,7 @@
 // morvask-temps.ctl beside the run's descriptor and prints on one line
 // what the maps need: the grid, the number of records, the time step, the
 // start in GrADS's form and whether that start is the run's own.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -47,6 +48,7 @@ bool llegir(const std::string& cami, std::string* text) { return llegirlimitat(c
 // ended: say so, and where the latest results are.
 int comprovar(const std::string& dir, const std::string& runs) {
     Acabament a = acabament(dir);
+    if (a.illegible) error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(a.illegible));
     if (a.acabada()) return 0;
     std::string darrera = darreraacabada(runs);
     std::string on = darrera.empty() ? "no run in " + runs + " has ended; run 'make run' first"
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
     if (ajustos) {
         // A run of an older program has no record: no settings to show.
         std::string text;
-        llegir(dir + "/morvask.run", &text);
+        if (!llegirfitxerresum(dir + "/morvask.run", text) && errno != ENOENT)
+            error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(errno));
         for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
         return 0;
     }

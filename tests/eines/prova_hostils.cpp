@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "ajuda.h"
 #include "eines/eines.h"
 #include "tools/experiment/experiment.h"
@@ -261,6 +263,64 @@ TEST(HostilsEines, UnMorvaskRunQueNoEsPotCreure) {
             EXPECT_NE(errors.find(c.missatge), std::string::npos) << eina << ", " << c.run << ": " << errors;
             EXPECT_EQ(fotografiar(dir), abans) << eina << ", " << c.run;
         }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
+
+// A morvask.run of 2 GB (a sparse file) or a FIFO in a run folder is not
+// read: the checks of `make plot` name it, and the search for the latest
+// run that ended passes over it, in far less memory than it holds.
+TEST(HostilsEines, UnMorvaskRunEnormeNoEsLlegeix) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    std::string runs = directoritemporal(), errors;
+    mkdir((runs + "/a").c_str(), 0755);
+    escriurefitxer(runs + "/a/morvask.txt", exemple("morvask.txt"));
+    ASSERT_EQ(executamorvask(runs + "/a", "2\n3\n1\ns\nn\n"), 0);
+    // b and c cannot be read; d has not ended, so the check looks for the
+    // latest run that has, which is a.
+    ASSERT_EQ(executar(runs,
+                       "cp -r a b && truncate -s 2G b/morvask.run && cp -r a c && rm c/morvask.run && "
+                       "mkfifo c/morvask.run && cp -r a d && sed -i 's/^final = .*/final = encurs/' d/morvask.run",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    // Everything but the huge record itself, which only its size stands for.
+    auto foto = [&runs] {
+        Arbre f;
+        for (std::string r : {"/a", "/c", "/d"})
+            for (const auto& [nom, que] : fotografiar(runs + r)) f[r + nom] = que;
+        for (const auto& e : std::filesystem::directory_iterator(runs + "/b"))
+            f[e.path().filename().string()] = std::to_string(e.file_size());
+        return f;
+    };
+    Arbre abans = foto();
+    const std::string gran = ": larger than 1 MiB, far more than any run's record";
+    struct {
+        std::string arguments;
+        int estat;
+        std::string errors;
+    } casos[] = {
+        {"--check . d", 0,
+         "morvask-temps: warning: the run in d has not ended (it is still going, or it stopped without a word); "
+         "the latest run that ended is ./a (RUN=./a)\n"},
+        {"--check . b", 1, "morvask-temps: cannot read b/morvask.run" + gran + "\n"},
+        {"--check . c", 1, "morvask-temps: cannot read c/morvask.run: not a regular file\n"},
+        {"--settings b", 1, "morvask-temps: cannot read b/morvask.run" + gran + "\n"},
+        {"--settings c", 1, "morvask-temps: cannot read c/morvask.run: not a regular file\n"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(runs, "ulimit -v 1000000; timeout 60 " + TEMPS + " " + c.arguments, "", nullptr, &errors),
+                  c.estat)
+            << c.arguments;
+        EXPECT_EQ(errors, c.errors) << c.arguments;
+        EXPECT_EQ(foto(), abans) << c.arguments;
+    }
 }
 
 }  // namespace
