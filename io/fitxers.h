@@ -30,6 +30,10 @@ FILE* obrir(const char* nom, Obertura com, Identitat& id);
 // Whether two open files are one (the same device and inode).
 bool mateixfitxer(const Identitat& a, const Identitat& b);
 
+// What the file `nom` is, without opening it (a device is not touched); a
+// symbolic link is followed. False with errno set when there is none.
+bool examinar(const char* nom, Identitat& id);
+
 // Takes the exclusive lock of the run on the data file, without waiting.
 // False when another process holds it.
 bool blocar(FILE* f);

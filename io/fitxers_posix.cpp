@@ -46,6 +46,13 @@ FILE* obrir(const char* nom, Obertura com, Identitat& id) {
     return f;
 }
 
+bool examinar(const char* nom, Identitat& id) {
+    struct stat st;
+    if (stat(nom, &st) != 0) return false;
+    identificar(st, id);
+    return true;
+}
+
 bool blocar(FILE* f) { return flock(fileno(f), LOCK_EX | LOCK_NB) == 0; }
 
 bool buidar(FILE* f) { return std::fflush(f) == 0 && ftruncate(fileno(f), 0) == 0 && std::fseek(f, 0, SEEK_SET) == 0; }

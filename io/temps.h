@@ -25,6 +25,14 @@ struct Ctl {
     std::vector<std::string> linies;  // without their carriage returns
 };
 
+// The most that the tools read of a run's descriptor and of its data file
+// (as llegirlimitat reads, io/fitxers.h): a descriptor is a few hundred
+// bytes; a data file over 1 GiB is more than they hold in memory.
+constexpr size_t MAXIMDESCRIPTOR = size_t{1} << 20;
+constexpr size_t MAXIMDADES = size_t{1} << 30;
+constexpr const char* GRANDESCRIPTOR = "1 MiB, far more than any descriptor";
+constexpr const char* GRANDADES = "1 GiB";
+
 // The lines of a descriptor; the run ends the lines it rewrites in CR LF.
 Ctl llegirctl(const std::string& text);
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "io/fitxers.h"
 #include "io/horainici.h"
 #include "io/instant.h"
 
@@ -408,6 +409,10 @@ int main(int argc, char** argv) {
         }
     }
     if (entrada.empty()) error("no input file given (see --help)");
+
+    // A FIFO there would hang the library.
+    Identitat id;
+    if (examinar(entrada.c_str(), id) && !id.normal) error("cannot open " + entrada + ": not a regular file");
 
     int f;
     nc(nc_open(entrada.c_str(), NC_NOWRITE, &f), "cannot open " + entrada);

@@ -13,9 +13,9 @@
 #include <netcdf.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,12 +102,12 @@ int main(int argc, char** argv) {
         return (barra == std::string::npos ? "" : cami.substr(0, barra + 1)) + nom;
     };
     if (dat.empty()) dat = beside(ctl, "morvask.dat");
+    std::string camirun = beside(dat, "morvask.run"), camitemps = beside(ctl, "morvask-temps.ctl");
 
-    std::ifstream fctl(ctl, std::ios::binary);
-    if (!fctl) error("cannot open descriptor " + ctl);
-    std::ostringstream textctl;
-    textctl << fctl.rdbuf();
-    Ctl d = llegirctl(textctl.str());
+    std::string textctl, bytes;
+    if (!llegirlimitat(ctl.c_str(), MAXIMDESCRIPTOR, textctl))
+        error("cannot open descriptor " + ctl + (errno == ENOENT ? "" : ": " + motiulectura(errno, GRANDESCRIPTOR)));
+    Ctl d = llegirctl(textctl);
     for (const std::string& l : d.linies) {
         Instant t;
         std::istringstream s(l);
@@ -121,9 +121,8 @@ int main(int argc, char** argv) {
     }
     if (!d.x.vist || !d.y.vist) error(ctl + " has no XDEF and YDEF lines: is it a descriptor patched by a run?");
     if (d.tdef.empty()) error(ctl + " has no TDEF line");
-    std::ifstream f(dat, std::ios::binary);
-    if (!f) error("cannot open data file " + dat);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!llegirlimitat(dat.c_str(), MAXIMDADES, bytes))
+        error("cannot open data file " + dat + (errno == ENOENT ? "" : ": " + motiulectura(errno, GRANDADES)));
     size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;
     if (bytes.empty()) error(dat + " is empty");
     if (bytes.size() % registre)
@@ -134,7 +133,7 @@ int main(int argc, char** argv) {
     // What the run says of itself.
     Temps temps;
     try {
-        temps = tempsrun(beside(dat, "morvask.run"), dat, d, nt, dt, dtdonat, inicidonat);
+        temps = tempsrun(camirun, dat, d, nt, dt, dtdonat, inicidonat);
     } catch (const std::runtime_error& x) {
         error(x.what());
     }
@@ -142,7 +141,6 @@ int main(int argc, char** argv) {
     dt = temps.dt;
     const Instant& inici = temps.inici;
     bool datat = temps.datat;
-    std::string camitemps = beside(ctl, "morvask-temps.ctl");
     if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
 
     int fitxer, dlat, dlon, dtemps, dnivell, vlat, vlon, vtemps, vnivell, vz;

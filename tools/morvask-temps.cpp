@@ -40,9 +40,13 @@ std::string nom = "morvask-temps";
     std::exit(1);
 }
 
-// A FIFO in a run's folder must not hang the tool; 1 GiB is far more than
-// any run's data.
-bool llegir(const std::string& cami, std::string* text) { return llegirlimitat(cami.c_str(), size_t{1} << 30, *text); }
+// A FIFO or a device in a run's folder must not hang the tool.
+void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
+            std::string* text) {
+    std::string cami = dir + "/" + fitxer;
+    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
+    error(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
+}
 
 // A cancelled run leaves an empty folder, and one still going has not
 // ended: say so, and where the latest results are.
@@ -106,8 +110,9 @@ int main(int argc, char** argv) {
         error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");
 
     std::string textctl, dades;
-    if (!llegir(dir + "/morvask.ctl", &textctl)) error("no morvask.ctl in " + dir);
-    if (!llegir(dir + "/morvask.dat", &dades)) error("no morvask.dat in " + dir + ": has the program run there?");
+    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
+    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
+           &dades);
     Ctl d = llegirctl(textctl);
     if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
     size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;

@@ -269,7 +269,52 @@ TEST(HostilsEines, UnMorvaskRunQueNoEsPotCreure) {
 
 namespace {
 
-const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
+const std::string NETCDF = MORVASK_NETCDF_BIN, IMPORT = MORVASK_IMPORT_BIN,
+                  TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
+
+#define NECESSITA_NETCDF()                                                                 \
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)"); \
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)")
+
+// A folder of a run of 3 records at 30 minutes (its morvask.run beside),
+// in `dir` when given, and the run as a NetCDF file, z.nc.
+std::string runambnetcdf(std::string dir = "") {
+    if (dir.empty()) dir = directoritemporal();
+    escriurefitxer(dir + "/morvask.txt", exemple("morvask.txt"));
+    EXPECT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);
+    std::string errors;
+    EXPECT_EQ(executar(dir, NETCDF + " z.nc", "", nullptr, &errors), 0) << errors;
+    return dir;
+}
+
+// A FIFO or a device where a run's file or the input belongs is refused
+// at once, and nothing is written.
+TEST(HostilsEines, LesEinesNoLlegeixenFifosNiDispositius) {
+    NECESSITA_NETCDF();
+    struct {
+        std::string preparacio, ordre, missatge;
+    } casos[] = {
+        {"rm morvask.dat && mkfifo morvask.dat", NETCDF + " a.nc",
+         "cannot open data file morvask.dat: not a regular file"},
+        {"rm morvask.dat && ln -s /dev/zero morvask.dat", NETCDF + " a.nc",
+         "cannot open data file morvask.dat: not a regular file"},
+        {"true", NETCDF + " --dat /dev/zero a.nc", "cannot open data file /dev/zero: not a regular file"},
+        {"rm morvask.ctl && mkfifo morvask.ctl", NETCDF + " a.nc",
+         "cannot open descriptor morvask.ctl: not a regular file"},
+        {"rm morvask.ctl && mkfifo morvask.ctl", TEMPS + " .", "cannot read ./morvask.ctl: not a regular file"},
+        {"rm morvask.dat && ln -s /dev/zero morvask.dat", TEMPS + " .",
+         "cannot read ./morvask.dat: not a regular file"},
+        {"mkfifo f.nc", IMPORT + " -o a.txt f.nc", "cannot open f.nc: not a regular file"},
+    };
+    for (auto& c : casos) {
+        std::string dir = runambnetcdf(), errors;
+        ASSERT_EQ(executar(dir, c.preparacio, "", nullptr, &errors), 0) << errors;
+        Arbre abans = fotografiar(dir);
+        EXPECT_EQ(executar(dir, "timeout 60 " + c.ordre, "", nullptr, &errors), 1) << c.preparacio << c.ordre;
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << c.preparacio << c.ordre << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.preparacio << c.ordre;
+    }
+}
 
 // A morvask.run of 2 GB (a sparse file) or a FIFO in a run folder is not
 // read: the checks of `make plot` name it, and the search for the latest
