@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "io/plataforma.h"
 
@@ -54,6 +56,20 @@ bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
     if (e != 0) bytes.clear();
     errno = e;
     return e == 0;
+}
+
+std::string destinacio(const std::string& nom) {
+    namespace fs = std::filesystem;
+    fs::path p = nom;
+    std::error_code e;
+    // As many links as the system follows; a longer chain fails when it
+    // is opened.
+    for (int k = 0; k < 40 && fs::is_symlink(fs::symlink_status(p, e)); k++) {
+        fs::path a = fs::read_symlink(p, e);
+        if (e) break;
+        p = a.is_absolute() ? a : p.parent_path() / a;
+    }
+    return p.string();
 }
 
 std::string motiulectura(int err, const std::string& gran) {

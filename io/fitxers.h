@@ -34,6 +34,10 @@ bool mateixfitxer(const Identitat& a, const Identitat& b);
 // symbolic link is followed. False with errno set when there is none.
 bool examinar(const char* nom, Identitat& id);
 
+// Where writing through the name `nom` lands: its symbolic links followed
+// to their end, which may not exist yet.
+std::string destinacio(const std::string& nom);
+
 // Takes the exclusive lock of the run on the data file, without waiting.
 // False when another process holds it.
 bool blocar(FILE* f);

@@ -26,6 +26,7 @@
 #include "io/fitxers.h"
 #include "io/horainici.h"
 #include "io/instant.h"
+#include "io/sortides.h"
 
 namespace {
 
@@ -410,6 +411,26 @@ int main(int argc, char** argv) {
     }
     if (entrada.empty()) error("no input file given (see --help)");
 
+    // An output named by something other than a regular file (/dev/stdout,
+    // a link, a FIFO) carries the field alone: the reports go to standard
+    // error, and no morvask.inici goes beside it, where it might land
+    // among files that are not the run's (/dev).
+    std::error_code ec;
+    std::filesystem::file_status estat = std::filesystem::symlink_status(sortida, ec);
+    bool especial = std::filesystem::exists(estat) && !std::filesystem::is_regular_file(estat);
+    FILE* informe = especial ? stderr : stdout;
+    size_t barra = sortida.rfind('/');
+    std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";
+
+    // The field goes to a run's folder, as its morvask.txt, but over no
+    // other file of a run, nor over the input: refused before anything
+    // is read.
+    std::vector<Intocable> intocables = {{entrada, "the input"}};
+    for (const std::string& c : {carpetade(sortida), carpetade(destinacio(sortida))})
+        for (const Intocable& i : fitxersdelarun(c, "morvask.txt")) intocables.push_back(i);
+    std::string refus = perquenoescriure(sortida, intocables);
+    if (refus.empty() && !especial) refus = perquenoescriure(camiinici, {{entrada, "the input"}});
+    if (!refus.empty()) error(refus + ": choose another output file");
     // A FIFO there would hang the library.
     Identitat id;
     if (examinar(entrada.c_str(), id) && !id.normal) error("cannot open " + entrada + ": not a regular file");
@@ -539,15 +560,6 @@ int main(int argc, char** argv) {
 
     // Only the box is read, a row at a time, from its first column to its
     // last: a huge grid costs no more memory than one of its rows.
-    // An output named by something other than a regular file (/dev/stdout,
-    // a link, a FIFO) carries the field alone: the reports go to standard
-    // error, and no morvask.inici goes beside it, where it might land
-    // among files that are not the run's (/dev).
-    std::error_code ec;
-    std::filesystem::file_status estat = std::filesystem::symlink_status(sortida, ec);
-    bool especial = std::filesystem::exists(estat) && !std::filesystem::is_regular_file(estat);
-    FILE* informe = especial ? stderr : stdout;
-
     size_t nf = files.size(), nc_ = cols.size();
     size_t c0 = *std::min_element(cols.begin(), cols.end()), c1 = *std::max_element(cols.begin(), cols.end());
     std::vector<double> fila(c1 - c0 + 1), z(nf * nc_);
@@ -624,8 +636,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A morvask.inici of an earlier import must not date this analysis.
-    size_t barra = sortida.rfind('/');
-    std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";
     std::remove(camiinici.c_str());
     if (analisi.empty()) {
         std::fprintf(stderr,

@@ -23,6 +23,7 @@
 #include "io/dades.h"
 #include "io/fitxers.h"
 #include "io/instant.h"
+#include "io/sortides.h"
 #include "io/temps.h"
 
 namespace {
@@ -103,6 +104,17 @@ int main(int argc, char** argv) {
     };
     if (dat.empty()) dat = beside(ctl, "morvask.dat");
     std::string camirun = beside(dat, "morvask.run"), camitemps = beside(ctl, "morvask-temps.ctl");
+
+    // Neither output may be a file that is read, nor any file of the run,
+    // under any name: the refusal comes before anything is read or made.
+    std::vector<Intocable> intocables = {{ctl, "an input"}, {dat, "an input"}, {camirun, "an input"}};
+    for (const std::string& c : {carpetade(ctl), carpetade(dat), carpetade(destinacio(sortida))})
+        for (const Intocable& i : fitxersdelarun(c)) intocables.push_back(i);
+    std::string perque = perquenoescriure(sortida, intocables);
+    if (perque.empty()) perque = perquenoescriure(camitemps, intocables);
+    if (perque.empty())
+        perque = perquenoescriure(sortida, {{camitemps, "also the descriptor with the run's time axis"}});
+    if (!perque.empty()) error(perque + ": choose another output file");
 
     std::string textctl, bytes;
     if (!llegirlimitat(ctl.c_str(), MAXIMDESCRIPTOR, textctl))

@@ -287,6 +287,48 @@ std::string runambnetcdf(std::string dir = "") {
     return dir;
 }
 
+// An output that is an input, or a file of the run, under its own name or
+// another (a link, a second hard link, a path through a link to the
+// folder), is refused before anything is read or written.
+TEST(HostilsEines, CapEinaEscriuSobreElQueLlegeix) {
+    NECESSITA_NETCDF();
+    std::string dir = runambnetcdf(), errors;
+    escriurefitxer(dir + "/morvask.inici", "inici = 2001-03-12T12:00Z\n");
+    ASSERT_EQ(executar(dir,
+                       "ln -s morvask.dat l.nc && ln morvask.run h.nc && ln -s . sub && ln z.nc hz.nc && "
+                       "ln -s morvask.ctl lc.txt && mkdir b && cp z.nc b/morvask.inici",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    Arbre abans = fotografiar(dir);
+    struct {
+        std::string eina, arguments, missatge;
+    } casos[] = {
+        {NETCDF, "--ctl morvask.ctl morvask.dat", "the output morvask.dat is an input"},
+        {NETCDF, "morvask.ctl", "the output morvask.ctl is an input"},
+        {NETCDF, "morvask.txt", "the output morvask.txt is a file of the run"},
+        {NETCDF, "morvask.inici", "the output morvask.inici is a file of the run"},
+        {NETCDF, "l.nc", "the output l.nc is morvask.dat, an input"},
+        {NETCDF, "h.nc", "the output h.nc is morvask.run, an input"},
+        {NETCDF, "sub/morvask.run", "the output sub/morvask.run is morvask.run, an input"},
+        {NETCDF, "--ctl sub/morvask.ctl morvask-temps.ctl",
+         "the output morvask-temps.ctl is sub/morvask-temps.ctl, also the descriptor with the run's time axis"},
+        {IMPORT, "-o z.nc z.nc", "the output z.nc is the input"},
+        {IMPORT, "-o hz.nc z.nc", "the output hz.nc is z.nc, the input"},
+        {IMPORT, "-o morvask.dat z.nc", "the output morvask.dat is a file of the run"},
+        {IMPORT, "-o lc.txt z.nc", "the output lc.txt is morvask.ctl, a file of the run"},
+        {IMPORT, "-o sub/morvask.inici z.nc", "the output sub/morvask.inici is a file of the run"},
+        // The time of the analysis would go over the input.
+        {IMPORT, "-o b/x.txt b/morvask.inici", "the output b/morvask.inici is the input"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, "timeout 60 " + c.eina + " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_NE(errors.find(c.missatge + ": choose another output file"), std::string::npos)
+            << c.arguments << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.arguments;
+    }
+}
+
 // A FIFO or a device where a run's file or the input belongs is refused
 // at once, and nothing is written.
 TEST(HostilsEines, LesEinesNoLlegeixenFifosNiDispositius) {
