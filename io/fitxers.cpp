@@ -87,6 +87,37 @@ bool ple(int err) {
 
 }  // namespace
 
+namespace {
+
+// The temporary's name is its file's with this made unique.
+const char SUFIX[] = ".XXXXXX";
+
+}  // namespace
+
+bool creartemporal(const char* nom, std::string& temporal) {
+    std::string desti = destinacio(nom);
+    if (!substituible(desti.c_str())) return false;
+    temporal = desti + SUFIX;
+    int fd = crearunic(temporal);
+    if (fd < 0) return false;
+    FILE* f = fdopen(fd, "wb");
+    int e = errno;
+    if (f && std::fclose(f) == 0) return true;
+    if (f) e = errno;
+    std::remove(temporal.c_str());
+    errno = e;
+    return false;
+}
+
+bool acabartemporal(const std::string& temporal) {
+    std::string desti = temporal.substr(0, temporal.size() - (sizeof SUFIX - 1));
+    bool ok = consolidar(temporal.c_str(), desti.c_str()) && reanomenar(temporal.c_str(), desti.c_str());
+    int e = errno;
+    if (!ok) std::remove(temporal.c_str());
+    errno = e;
+    return ok;
+}
+
 bool potsubstituirnom(const char* nom) {
     if (!substituible(nom)) return false;
     // The new file that substituirnom starts from is made and removed, so

@@ -156,3 +156,17 @@ bool reescriure(const char* nom, const std::string& bytes) {
     errno = e;
     return ok;
 }
+
+bool consolidar(const char* nom, const char* model) {
+    int fd = open(nom, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = (stat(model, &st) != 0 || fchmod(fd, st.st_mode & 07777) == 0) && fsync(fd) == 0;
+    int e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    errno = e;
+    return ok;
+}

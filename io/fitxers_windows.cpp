@@ -93,3 +93,17 @@ bool reanomenar(const char* de, const char* a) { return MoveFileExA(de, a, MOVEF
 
 // (A full disk leaves the file as it was.)
 bool reescriure(const char*, const std::string&) { return false; }
+
+// (The permission bits are the system's own.)
+bool consolidar(const char* nom, const char*) {
+    int fd = _open(nom, _O_WRONLY | _O_BINARY);
+    if (fd < 0) return false;
+    bool ok = _commit(fd) == 0;
+    int e = errno;
+    if (_close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    errno = e;
+    return ok;
+}

@@ -21,3 +21,7 @@ bool reanomenar(const char* de, const char* a);
 // one's blocks may), after room for the new size has been reserved, so
 // that it is whole or as it was. False where that cannot be done.
 bool reescriure(const char* nom, const std::string& bytes);
+
+// Flushes the file `nom` to the disk, first giving it the permission bits
+// of the file `model` when there is one.
+bool consolidar(const char* nom, const char* model);

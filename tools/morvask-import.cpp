@@ -621,11 +621,25 @@ int main(int argc, char** argv) {
         std::fprintf(informe, "filled %zu missing points from their neighbours\n", omplerts);
     }
 
-    FILE* sortidaf = std::fopen(sortida.c_str(), "w");
-    if (!sortidaf) error("cannot write " + sortida);
-    std::fprintf(sortidaf, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
-    for (double v : z) std::fprintf(sortidaf, "%.1f\n", v);
-    if (std::fclose(sortidaf) != 0) error("cannot write " + sortida);
+    char linia[256];
+    std::snprintf(linia, sizeof linia, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
+    std::string text = linia;
+    for (double v : z) {
+        std::snprintf(linia, sizeof linia, "%.1f\n", v);
+        text += linia;
+    }
+    // A file is replaced whole, so that a full disk leaves an earlier
+    // field as it was; a FIFO, a terminal or a device takes the stream.
+    bool flux = examinar(sortida.c_str(), id) && !id.normal, escrit;
+    if (flux) {
+        FILE* sortidaf = std::fopen(sortida.c_str(), "w");
+        escrit = sortidaf && std::fwrite(text.data(), 1, text.size(), sortidaf) == text.size();
+        escrit = sortidaf && std::fclose(sortidaf) == 0 && escrit;
+    } else {
+        if (!examinar(sortida.c_str(), id)) id = Identitat();
+        escrit = substituir(destinacio(sortida).c_str(), text, id);
+    }
+    if (!escrit) error("cannot write " + sortida + ": " + std::strerror(errno));
     std::fprintf(informe, "%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(),
                  nomvar.c_str(), nf, lat0, dlat, nc_, lon0, dlon);
 

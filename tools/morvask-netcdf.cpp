@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,7 +50,12 @@ const char* AJUDA =
     "                  in morvask.run or the descriptor's\n"
     "  --help          show this text\n";
 
+// The file that the NetCDF library writes, renamed over the output only
+// once it is whole: a full disk leaves an earlier output as it was.
+std::string temporal;
+
 [[noreturn]] void error(const std::string& missatge) {
+    if (!temporal.empty()) std::remove(temporal.c_str());
     std::fprintf(stderr, "morvask-netcdf: %s\n", missatge.c_str());
     std::exit(1);
 }
@@ -63,9 +70,7 @@ void text(int fitxer, int var, const char* nom, const std::string& valor) {
     nc(nc_put_att_text(fitxer, var, nom, valor.size(), valor.c_str()), nom);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int converteix(int argc, char** argv) {
     std::string ctl = "morvask.ctl", dat, sortida, dtdonat, inicidonat;
     for (int k = 1; k < argc; k++) {
         std::string a = argv[k];
@@ -115,6 +120,11 @@ int main(int argc, char** argv) {
     if (perque.empty())
         perque = perquenoescriure(sortida, {{camitemps, "also the descriptor with the run's time axis"}});
     if (!perque.empty()) error(perque + ": choose another output file");
+    if (!creartemporal(sortida.c_str(), temporal)) {
+        int e = errno;
+        temporal.clear();
+        error("cannot create " + sortida + ": " + motiulectura(e, ""));
+    }
 
     std::string textctl, bytes;
     if (!llegirlimitat(ctl.c_str(), MAXIMDESCRIPTOR, textctl))
@@ -153,12 +163,12 @@ int main(int argc, char** argv) {
     dt = temps.dt;
     const Instant& inici = temps.inici;
     bool datat = temps.datat;
-    if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
 
     int fitxer, dlat, dlon, dtemps, dnivell, vlat, vlon, vtemps, vnivell, vz;
     // The classic format (with 64-bit offsets) needs no HDF5, so that every
     // reader opens it, xarray with its scipy engine too.
-    nc(nc_create(sortida.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &fitxer), ("cannot create " + sortida).c_str());
+    const std::string noescrit = "cannot write " + sortida;
+    nc(nc_create(temporal.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &fitxer), ("cannot create " + sortida).c_str());
     nc(nc_def_dim(fitxer, "time", nt, &dtemps), "time");
     // The 500 hPa level as an axis of its own, as readers of upper-air
     // fields look for it.
@@ -201,29 +211,48 @@ int main(int argc, char** argv) {
     char comentari[128];
     std::snprintf(comentari, sizeof comentari, "time step %ld minutes; the first time is the analysis", dt);
     text(fitxer, NC_GLOBAL, "comment", comentari);
-    nc(nc_enddef(fitxer), "enddef");
+    nc(nc_enddef(fitxer), noescrit.c_str());
 
     std::vector<double> v(nt);
     for (size_t t = 0; t < nt; t++) v[t] = t * dt;
-    nc(nc_put_var_double(fitxer, vtemps, v.data()), "time");
+    nc(nc_put_var_double(fitxer, vtemps, v.data()), noescrit.c_str());
     const double nivell = 500;
-    nc(nc_put_var_double(fitxer, vnivell, &nivell), "plev");
+    nc(nc_put_var_double(fitxer, vnivell, &nivell), noescrit.c_str());
     v.resize(d.y.n);
     for (int i = 0; i < d.y.n; i++) v[i] = d.y.inici + i * d.y.pas;
-    nc(nc_put_var_double(fitxer, vlat, v.data()), "lat");
+    nc(nc_put_var_double(fitxer, vlat, v.data()), noescrit.c_str());
     v.resize(d.x.n);
     for (int j = 0; j < d.x.n; j++) v[j] = d.x.inici + j * d.x.pas;
-    nc(nc_put_var_double(fitxer, vlon, v.data()), "lon");
+    nc(nc_put_var_double(fitxer, vlon, v.data()), noescrit.c_str());
 
     std::vector<float> z;
     for (size_t t = 0; t < nt; t++) {
         std::vector<float> r = llegirregistre(bytes, d.y.n, d.x.n, static_cast<long>(t));
         z.insert(z.end(), r.begin(), r.end());
     }
-    nc(nc_put_var_float(fitxer, vz, z.data()), "z");
-    nc(nc_close(fitxer), "close");
+    nc(nc_put_var_float(fitxer, vz, z.data()), noescrit.c_str());
+    nc(nc_close(fitxer), noescrit.c_str());
+    if (!acabartemporal(temporal)) {
+        temporal.clear();  // removed
+        error(noescrit + ": " + std::strerror(errno));
+    }
+    temporal.clear();
+    // Only after the NetCDF file, so that a failure leaves both as they were.
+    if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
     std::printf("%s: %zu time levels of %d x %d, every %ld minutes from %04d-%02d-%02dT%02d:%02dZ%s\n", sortida.c_str(),
                 nt, d.y.n, d.x.n, dt, inici.any, inici.mes, inici.dia, inici.hora, inici.minut,
                 datat ? "" : " (the descriptor's start)");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A run too large for the memory is said so, and its temporary file
+    // goes.
+    try {
+        return converteix(argc, argv);
+    } catch (const std::bad_alloc&) {
+        error("not enough memory for the run's records");
+    }
 }

@@ -410,4 +410,40 @@ TEST(HostilsEines, UnMorvaskRunEnormeNoEsLlegeix) {
     }
 }
 
+// A disk that fills up while a tool writes leaves its earlier output as it
+// was, with nothing left beside it, and the tool says why: here each new
+// output is larger than the earlier one and the room it frees.
+TEST(HostilsEines, UnDiscPleDeixaLaSortidaAnterior) {
+    NECESSITA_NETCDF();
+    DiscPetit disc("size=1m");
+    MUNTAT(disc);
+    std::string dir = disc.dir + "/run", errors;
+    mkdir(dir.c_str(), 0755);
+    // The earlier outputs: the NetCDF file of a run of 3 records, and a
+    // field of 5 x 5 points; then a run of 10 records, and no room for
+    // more than a page.
+    runambnetcdf(dir);
+    ASSERT_EQ(executamorvask(dir, "2\n10\n1\ns\nn\n"), 0);
+    ASSERT_EQ(
+        executar(dir, "mv z.nc morvask.nc && " + IMPORT + " --lat 0,10 --lon -90,-80 morvask.nc", "", nullptr, &errors),
+        0)
+        << errors;
+    omplir(disc.dir, 4096);
+    Arbre abans = fotografiar(dir);
+    // What the tools say is kept off the full disk.
+    const std::string fora = directoritemporal();
+    struct {
+        std::string ordre, missatge;
+    } casos[] = {
+        {IMPORT + " morvask.nc", "morvask-import: cannot write morvask.txt: "},
+        {NETCDF + " morvask.nc", "morvask-netcdf: cannot "},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(fora, "(cd '" + dir + "' && " + c.ordre + ")", "", nullptr, &errors), 1) << c.ordre;
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << c.ordre << ": " << errors;
+        EXPECT_NE(errors.find("No space left on device"), std::string::npos) << c.ordre << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.ordre;
+    }
+}
+
 }  // namespace
