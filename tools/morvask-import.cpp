@@ -431,6 +431,10 @@ int main(int argc, char** argv) {
     std::string refus = perquenoescriure(sortida, intocables);
     if (refus.empty() && !especial) refus = perquenoescriure(camiinici, {{entrada, "the input"}});
     if (!refus.empty()) error(refus + ": choose another output file");
+    // Nor may the time of the analysis fail after the field is written,
+    // nor take the place of a folder.
+    if (!especial && !potsubstituirnom(camiinici.c_str()))
+        error("cannot write " + camiinici + ": " + motiulectura(errno, ""));
     // A FIFO there would hang the library.
     Identitat id;
     if (examinar(entrada.c_str(), id) && !id.normal) error("cannot open " + entrada + ": not a regular file");

@@ -120,6 +120,9 @@ int converteix(int argc, char** argv) {
     if (perque.empty())
         perque = perquenoescriure(sortida, {{camitemps, "also the descriptor with the run's time axis"}});
     if (!perque.empty()) error(perque + ": choose another output file");
+    // A folder in the place of the second output would stop the tool
+    // after the first.
+    if (!potsubstituirnom(camitemps.c_str())) error("cannot write " + camitemps + ": " + motiulectura(errno, ""));
     if (!creartemporal(sortida.c_str(), temporal)) {
         int e = errno;
         temporal.clear();

@@ -329,6 +329,33 @@ TEST(HostilsEines, CapEinaEscriuSobreElQueLlegeix) {
     }
 }
 
+// A second output that cannot be written (a folder, a FIFO in its place)
+// is found before the first is.
+TEST(HostilsEines, UnaSegonaSortidaImpossibleNoDeixaLaPrimera) {
+    NECESSITA_NETCDF();
+    std::string dir = runambnetcdf(), errors;
+    ASSERT_EQ(executar(dir,
+                       "rm morvask-temps.ctl && mkdir -p morvask-temps.ctl/x buit/morvask.inici ple/morvask.inici/x && "
+                       "mkfifo morvask.inici",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    Arbre abans = fotografiar(dir);
+    struct {
+        std::string ordre, missatge;
+    } casos[] = {
+        {NETCDF + " a.nc", "morvask-netcdf: cannot write morvask-temps.ctl: Is a directory"},
+        {IMPORT + " -o buit/morvask.txt z.nc", "morvask-import: cannot write buit/morvask.inici: Is a directory"},
+        {IMPORT + " -o ple/morvask.txt z.nc", "morvask-import: cannot write ple/morvask.inici: Is a directory"},
+        {IMPORT + " z.nc", "morvask-import: cannot write morvask.inici: not a regular file"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, "timeout 60 " + c.ordre, "", nullptr, &errors), 1) << c.ordre;
+        EXPECT_EQ(errors, c.missatge + "\n") << c.ordre;
+        EXPECT_EQ(fotografiar(dir), abans) << c.ordre;
+    }
+}
+
 // A FIFO or a device where a run's file or the input belongs is refused
 // at once, and nothing is written.
 TEST(HostilsEines, LesEinesNoLlegeixenFifosNiDispositius) {
