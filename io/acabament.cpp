@@ -1,8 +1,7 @@
 #include "io/acabament.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "io/resum.h"
@@ -20,13 +19,17 @@ Acabament acabament(const std::string& dir) {
         a.mida = static_cast<long long>(fs::file_size(dades, e));
         if (e) a.mida = 0;
     }
-    if (!fs::is_regular_file(run, e)) return a;
-    std::ifstream f(run, std::ios::binary);
-    if (!f) return a;
-    std::ostringstream text;
-    text << f.rdbuf();
+    // Read as the tools read it: a FIFO or a device there does not hang,
+    // nor does a huge file take the memory.
+    std::string text;
+    if (!llegirfitxerresum(run.string(), text)) {
+        if (errno == ENOENT) return a;
+        a.resum = true;
+        a.illegible = errno;
+        return a;
+    }
     a.resum = true;
-    a.final = llegirresum(text.str()).resum.final;
+    a.final = llegirresum(text).resum.final;
     a.quan = static_cast<long long>(fs::last_write_time(run, e).time_since_epoch().count());
     return a;
 }

@@ -13,6 +13,7 @@ struct Acabament {
     bool dades = false;  // morvask.dat is there
     long long mida = 0;  // its size in bytes
     bool resum = false;  // morvask.run is there (the run started)
+    int illegible = 0;   // why it could not be read (errno: a FIFO, a device, far too large), 0 when it was
     std::string final;   // its `final`: encurs while the run goes on, "" when not said
     long long quan = 0;  // when morvask.run was last written, in the file system's clock
     // Ended, one way or another, with at least one record.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "io/plataforma.h"
 
@@ -59,6 +61,20 @@ bool llegirlimitat(const char* nom, size_t maxim, std::string& bytes) {
     return e == 0;
 }
 
+std::string destinacio(const std::string& nom) {
+    namespace fs = std::filesystem;
+    fs::path p = nom;
+    std::error_code e;
+    // As many links as the system follows; a longer chain fails when it
+    // is opened.
+    for (int k = 0; k < 40 && fs::is_symlink(fs::symlink_status(p, e)); k++) {
+        fs::path a = fs::read_symlink(p, e);
+        if (e) break;
+        p = a.is_absolute() ? a : p.parent_path() / a;
+    }
+    return p.string();
+}
+
 std::string motiulectura(int err, const std::string& gran) {
     return err == ENXIO ? "not a regular file" : err == EFBIG ? "larger than " + gran : std::strerror(err);
 }
@@ -73,6 +89,37 @@ bool ple(int err) {
 }
 
 }  // namespace
+
+namespace {
+
+// The temporary's name is its file's with this made unique.
+const char SUFIX[] = ".XXXXXX";
+
+}  // namespace
+
+bool creartemporal(const char* nom, std::string& temporal) {
+    std::string desti = destinacio(nom);
+    if (!substituible(desti.c_str())) return false;
+    temporal = desti + SUFIX;
+    int fd = crearunic(temporal);
+    if (fd < 0) return false;
+    FILE* f = fdopen(fd, "wb");
+    int e = errno;
+    if (f && std::fclose(f) == 0) return true;
+    if (f) e = errno;
+    std::remove(temporal.c_str());
+    errno = e;
+    return false;
+}
+
+bool acabartemporal(const std::string& temporal) {
+    std::string desti = temporal.substr(0, temporal.size() - (sizeof SUFIX - 1));
+    bool ok = consolidar(temporal.c_str(), desti.c_str()) && reanomenar(temporal.c_str(), desti.c_str());
+    int e = errno;
+    if (!ok) std::remove(temporal.c_str());
+    errno = e;
+    return ok;
+}
 
 bool potsubstituirnom(const char* nom) {
     if (!substituible(nom)) return false;

@@ -34,6 +34,14 @@ FILE* obrir(const char* nom, Obertura com, Identitat& id);
 // Whether two open files are one (the same device and inode).
 bool mateixfitxer(const Identitat& a, const Identitat& b);
 
+// What the file `nom` is, without opening it (a device is not touched); a
+// symbolic link is followed. False with errno set when there is none.
+bool examinar(const char* nom, Identitat& id);
+
+// Where writing through the name `nom` lands: its symbolic links followed
+// to their end, which may not exist yet.
+std::string destinacio(const std::string& nom);
+
 // Takes the exclusive lock of the run on the data file, without waiting.
 // False when another process holds it.
 bool blocar(FILE* f);
@@ -79,6 +87,18 @@ bool substituir(const char* nom, const std::string& bytes, const Identitat& id);
 // it; on a full disk, in place with its room reserved first. False with
 // errno set when it is as it was.
 bool substituirnom(const char* nom, const std::string& bytes);
+
+// A file that a library writes by its own name (the NetCDF library), made
+// whole or not at all: creartemporal makes a new empty file beside where
+// `nom` leads (destinacio) and gives its name, for the library to write
+// and close; acabartemporal flushes it to the disk and renames it over the
+// file it was made beside, with that file's permission bits (a file with
+// other hard links is parted from them), or removes it and leaves that
+// file as it was. False with errno set on failure: ENXIO or EISDIR when
+// `nom` leads to something other than a regular file, which is never
+// replaced.
+bool creartemporal(const char* nom, std::string& temporal);
+bool acabartemporal(const std::string& temporal);
 
 // Whether substituirnom can replace `nom`: false with errno set for a
 // folder or another kind of file there, or when no new file can be made

@@ -48,6 +48,13 @@ FILE* obrir(const char* nom, Obertura com, Identitat& id) {
     return f;
 }
 
+bool examinar(const char* nom, Identitat& id) {
+    struct stat st;
+    if (stat(nom, &st) != 0) return false;
+    identificar(st, id);
+    return true;
+}
+
 bool blocar(FILE* f) { return flock(fileno(f), LOCK_EX | LOCK_NB) == 0; }
 
 bool buidar(FILE* f) { return std::fflush(f) == 0 && ftruncate(fileno(f), 0) == 0 && std::fseek(f, 0, SEEK_SET) == 0; }
@@ -163,6 +170,20 @@ bool reescriure(const char* nom, const std::string& bytes) {
     ok = ok && e == 0 && escriuretot(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
     if (!ok && e == 0) e = errno;
     if (fd >= 0) close(fd);
+    errno = e;
+    return ok;
+}
+
+bool consolidar(const char* nom, const char* model) {
+    int fd = open(nom, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = (stat(model, &st) != 0 || fchmod(fd, st.st_mode & 07777) == 0) && fsync(fd) == 0;
+    int e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
     errno = e;
     return ok;
 }

@@ -34,6 +34,24 @@ FILE* obrir(const char* nom, Obertura com, Identitat& id) {
     return f;
 }
 
+bool examinar(const char* nom, Identitat& id) {
+    struct _stat64 st;
+    if (_stat64(nom, &st) != 0) return false;
+    id.normal = (st.st_mode & _S_IFMT) == _S_IFREG;
+    id.mode = static_cast<unsigned>(st.st_mode) & 0777u;
+    // The volume and the file's index, from a handle that reads nothing.
+    HANDLE h = CreateFileA(nom, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info)) {
+        id.dispositiu = info.dwVolumeSerialNumber;
+        id.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        id.enllacos = info.nNumberOfLinks;
+    }
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return true;
+}
+
 bool blocar(FILE* f) {
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
     OVERLAPPED o = {};
@@ -93,5 +111,19 @@ bool reanomenar(const char* de, const char* a) { return MoveFileExA(de, a, MOVEF
 
 // (A full disk leaves the file as it was.)
 bool reescriure(const char*, const std::string&) { return false; }
+
+// (The permission bits are the system's own.)
+bool consolidar(const char* nom, const char*) {
+    int fd = _open(nom, _O_WRONLY | _O_BINARY);
+    if (fd < 0) return false;
+    bool ok = _commit(fd) == 0;
+    int e = errno;
+    if (_close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    errno = e;
+    return ok;
+}
 
 }  // namespace morvask::io

@@ -26,4 +26,8 @@ bool reanomenar(const char* de, const char* a);
 // that it is whole or as it was. False where that cannot be done.
 bool reescriure(const char* nom, const std::string& bytes);
 
+// Flushes the file `nom` to the disk, first giving it the permission bits
+// of the file `model` when there is one.
+bool consolidar(const char* nom, const char* model);
+
 }  // namespace morvask::io

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/taulaopcions.h"
+#include "io/fitxers.h"
 
 namespace morvask::io {
 
@@ -145,5 +146,11 @@ LecturaResum llegirresum(const std::string& text, const Resum& absent) {
     }
     return l;
 }
+
+bool llegirfitxerresum(const std::string& cami, std::string& text) {
+    return llegirlimitat(cami.c_str(), MAXIMRESUM, text);
+}
+
+std::string motiufitxerresum(int err) { return motiulectura(err, "1 MiB, far more than any run's record"); }
 
 }  // namespace morvask::io

@@ -3,6 +3,7 @@
 // user. The run writes it when it starts and replaces it whole at its end.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,5 +66,17 @@ struct LecturaResum {
     bool te(const std::string& clau) const;
 };
 LecturaResum llegirresum(const std::string& text, const Resum& absent = Resum());
+
+// The most of a morvask.run that the tools read: a run writes a few
+// hundred bytes, so a larger file is no run's record.
+constexpr size_t MAXIMRESUM = size_t{1} << 20;
+
+// The text of the morvask.run at `cami`, read as llegirlimitat reads
+// (io/fitxers.h): a regular file of at most MAXIMRESUM bytes. False with
+// errno set otherwise (ENOENT: a run of an older program, which wrote none).
+bool llegirfitxerresum(const std::string& cami, std::string& text);
+
+// Why llegirfitxerresum failed, in the tools' words.
+std::string motiufitxerresum(int err);
 
 }  // namespace morvask::io

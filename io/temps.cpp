@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <sstream>
 
-#include "io/fitxers.h"
 #include "io/resum.h"
 
 namespace morvask::io {
 
 namespace {
-
-// Far more than the record of any run.
-const size_t MAXIMRUN = size_t{1} << 20;
 
 std::string majuscules(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,6 +61,15 @@ Ctl llegirctl(const std::string& text) {
     return d;
 }
 
+bool llegirpas(const std::string& text, long* dt) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    long long n = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || n < 1 || n > 2147483647) return false;
+    *dt = static_cast<long>(n);
+    return true;
+}
+
 Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ctl& d, size_t nt, long dt,
                const std::string& dtdonat, const std::string& inicidonat) {
     Temps t;
@@ -73,9 +79,8 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
     // A FIFO or a device there must not hang the tool; a run without a
     // record (an older program's) is read from its descriptor alone.
     std::string text;
-    bool hiha = llegirlimitat(camirun.c_str(), MAXIMRUN, text);
-    if (!hiha && errno != ENOENT)
-        throw std::runtime_error("cannot read " + camirun + ": " + motiulectura(errno, "any run's record"));
+    bool hiha = llegirfitxerresum(camirun, text);
+    if (!hiha && errno != ENOENT) throw std::runtime_error("cannot read " + camirun + ": " + motiufitxerresum(errno));
     if (hiha) {
         Resum absent;
         absent.cols = absent.files = absent.registres = -1;
@@ -83,13 +88,13 @@ Temps tempsrun(const std::string& camirun, const std::string& nomdades, const Ct
         const Resum& r = l.resum;
         std::string dtmin = l.valor("dtmin");
         if (dtmin.empty()) throw std::runtime_error(camirun + " gives no time step (dtmin = nothing)");
-        if (r.dtmin <= 0 || dtmin.find_first_not_of("0123456789") != std::string::npos)
-            throw std::runtime_error(camirun + " gives no time step: dtmin = " + dtmin +
-                                     " is not a whole number of minutes from 1 to 2147483647");
-        if (!dtdonat.empty() && dt != r.dtmin)
+        long pas;
+        if (!llegirpas(dtmin, &pas))
+            throw std::runtime_error(camirun + " gives no time step: dtmin = " + dtmin + " is not " + RANGPAS);
+        if (!dtdonat.empty() && dt != pas)
             t.avisos.push_back("--dt " + dtdonat + " disagrees with the time step of the run, " + dtmin +
                                " minutes (morvask.run); using " + dtmin);
-        t.dt = r.dtmin;
+        t.dt = pas;
         if (!l.valor("cols").empty() && (r.cols != d.x.n || r.files != d.y.n))
             t.avisos.push_back("morvask.run describes a grid of " + l.valor("files") + " x " + l.valor("cols") +
                                ", morvask.ctl one of " + std::to_string(d.y.n) + " x " + std::to_string(d.x.n) +

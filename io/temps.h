@@ -28,8 +28,25 @@ struct Ctl {
     std::vector<std::string> linies;  // without their carriage returns
 };
 
+// The most that the tools read of a run's descriptor and of its data file
+// (as llegirlimitat reads, io/fitxers.h): a descriptor is a few hundred
+// bytes; a data file over 1 GiB is more than they hold in memory.
+constexpr size_t MAXIMDESCRIPTOR = size_t{1} << 20;
+constexpr size_t MAXIMDADES = size_t{1} << 30;
+constexpr const char* GRANDESCRIPTOR = "1 MiB, far more than any descriptor";
+constexpr const char* GRANDADES = "1 GiB";
+
 // The lines of a descriptor; the run ends the lines it rewrites in CR LF.
 Ctl llegirctl(const std::string& text);
+
+// A time step as the tools take it, from morvask.run's dtmin and from
+// their --dt alike: digits alone, a whole number of minutes from 1 to
+// 2147483647. That is dtmin's own range (the program keeps the step as a
+// 32-bit whole number), so every step a run can record is taken from the
+// command line too, and none larger, which would wrap the axis.
+bool llegirpas(const std::string& text, long* dt);
+// The range, for the messages.
+constexpr const char* RANGPAS = "a whole number of minutes from 1 to 2147483647";
 
 // The time axis of the records: `nt` of them from `inici` (GrADS's form)
 // `dt` minutes apart.

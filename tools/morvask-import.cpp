@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "io/fitxers.h"
 #include "io/horainici.h"
 #include "io/instant.h"
+#include "io/sortides.h"
 #include "tools/espai.h"
 
 namespace morvask::eines {
@@ -122,11 +125,16 @@ bool parell(const char* s, double* a, double* b) {
     return fi != s2 && *fi == '\0';
 }
 
+// A count or an index: at most the most values that a dimension of the
+// classic formats holds, so that no count wraps on its way to the library.
 long enter(const std::string& opcio, const char* s, long minim) {
+    const long MAXIM_ = 2147483647;
     char* fi;
+    errno = 0;
     long n = std::strtol(s, &fi, 10);
-    if (fi == s || *fi || n < minim)
-        error(opcio + " needs a whole number of at least " + std::to_string(minim) + ", not '" + s + "'");
+    if (fi == s || *fi || errno == ERANGE || n < minim || n > MAXIM_)
+        error(opcio + " needs a whole number from " + std::to_string(minim) + " to " + std::to_string(MAXIM_) +
+              ", not '" + s + "'");
     return n;
 }
 
@@ -389,11 +397,12 @@ int main(int argc, char** argv) {
         } else if (a == "--stride" && valor) {
             pas = enter(a, argv[++k], 1);
         } else if (a == "--lat" && valor) {
-            if (!parell(argv[++k], &s, &n) || s > n || s < -90 || n > 90)
-                error("--lat needs SOUTH,NORTH in degrees, south first, e.g. --lat 20,80");
+            if (!parell(argv[++k], &s, &n) || !(s <= n && s >= -90 && n <= 90))
+                error("--lat needs SOUTH,NORTH in degrees from -90 to 90, south first, e.g. --lat 20,80");
             caixalat = true;
         } else if (a == "--lon" && valor) {
-            if (!parell(argv[++k], &w, &e)) error("--lon needs WEST,EAST in degrees, e.g. --lon -60,40");
+            if (!parell(argv[++k], &w, &e) || !(std::fabs(w) <= 360 && std::fabs(e) <= 360))
+                error("--lon needs WEST,EAST in degrees from -360 to 360, e.g. --lon -60,40");
             if (e < w) e += 360;  // a box that crosses the date line, e.g. 150,-120
             caixalon = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -405,6 +414,34 @@ int main(int argc, char** argv) {
         }
     }
     if (entrada.empty()) error("no input file given (see --help)");
+
+    // An output named by something other than a regular file (/dev/stdout,
+    // a link, a FIFO) carries the field alone: the reports go to standard
+    // error, and no morvask.inici goes beside it, where it might land
+    // among files that are not the run's (/dev).
+    std::error_code ec;
+    std::filesystem::file_status estat = std::filesystem::symlink_status(sortida, ec);
+    bool especial = std::filesystem::exists(estat) && !std::filesystem::is_regular_file(estat);
+    FILE* informe = especial ? stderr : stdout;
+    size_t barra = sortida.rfind('/');
+    std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";
+
+    // The field goes to a run's folder, as its morvask.txt, but over no
+    // other file of a run, nor over the input: refused before anything
+    // is read.
+    std::vector<Intocable> intocables = {{entrada, "the input"}};
+    for (const std::string& c : {carpetade(sortida), carpetade(destinacio(sortida))})
+        for (const Intocable& i : fitxersdelarun(c, "morvask.txt")) intocables.push_back(i);
+    std::string refus = perquenoescriure(sortida, intocables);
+    if (refus.empty() && !especial) refus = perquenoescriure(camiinici, {{entrada, "the input"}});
+    if (!refus.empty()) error(refus + ": choose another output file");
+    // Nor may the time of the analysis fail after the field is written,
+    // nor take the place of a folder.
+    if (!especial && !potsubstituirnom(camiinici.c_str()))
+        error("cannot write " + camiinici + ": " + motiulectura(errno, ""));
+    // A FIFO there would hang the library.
+    Identitat id;
+    if (examinar(entrada.c_str(), id) && !id.normal) error("cannot open " + entrada + ": not a regular file");
 
     int f;
     nc(nc_open(entrada.c_str(), NC_NOWRITE, &f), "cannot open " + entrada);
@@ -531,15 +568,6 @@ int main(int argc, char** argv) {
 
     // Only the box is read, a row at a time, from its first column to its
     // last: a huge grid costs no more memory than one of its rows.
-    // An output named by something other than a regular file (/dev/stdout,
-    // a link, a FIFO) carries the field alone: the reports go to standard
-    // error, and no morvask.inici goes beside it, where it might land
-    // among files that are not the run's (/dev).
-    std::error_code ec;
-    std::filesystem::file_status estat = std::filesystem::symlink_status(sortida, ec);
-    bool especial = std::filesystem::exists(estat) && !std::filesystem::is_regular_file(estat);
-    FILE* informe = especial ? stderr : stdout;
-
     size_t nf = files.size(), nc_ = cols.size();
     size_t c0 = *std::min_element(cols.begin(), cols.end()), c1 = *std::max_element(cols.begin(), cols.end());
     std::vector<double> fila(c1 - c0 + 1), z(nf * nc_);
@@ -601,11 +629,25 @@ int main(int argc, char** argv) {
         std::fprintf(informe, "filled %zu missing points from their neighbours\n", omplerts);
     }
 
-    FILE* sortidaf = std::fopen(sortida.c_str(), "w");
-    if (!sortidaf) error("cannot write " + sortida);
-    std::fprintf(sortidaf, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
-    for (double v : z) std::fprintf(sortidaf, "%.1f\n", v);
-    if (std::fclose(sortidaf) != 0) error("cannot write " + sortida);
+    char linia[256];
+    std::snprintf(linia, sizeof linia, "%zu\n%g\n%g\n%zu\n%g\n%g\n", nc_, lon0, dlon, nf, lat0, dlat);
+    std::string text = linia;
+    for (double v : z) {
+        std::snprintf(linia, sizeof linia, "%.1f\n", v);
+        text += linia;
+    }
+    // A file is replaced whole, so that a full disk leaves an earlier
+    // field as it was; a FIFO, a terminal or a device takes the stream.
+    bool flux = examinar(sortida.c_str(), id) && !id.normal, escrit;
+    if (flux) {
+        FILE* sortidaf = std::fopen(sortida.c_str(), "w");
+        escrit = sortidaf && std::fwrite(text.data(), 1, text.size(), sortidaf) == text.size();
+        escrit = sortidaf && std::fclose(sortidaf) == 0 && escrit;
+    } else {
+        if (!examinar(sortida.c_str(), id)) id = Identitat();
+        escrit = substituir(destinacio(sortida).c_str(), text, id);
+    }
+    if (!escrit) error("cannot write " + sortida + ": " + std::strerror(errno));
     std::fprintf(informe, "%s: %s, %zu rows from %g by %g, %zu columns from %g by %g\n", sortida.c_str(),
                  nomvar.c_str(), nf, lat0, dlat, nc_, lon0, dlon);
 
@@ -616,8 +658,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A morvask.inici of an earlier import must not date this analysis.
-    size_t barra = sortida.rfind('/');
-    std::string camiinici = (barra == std::string::npos ? "" : sortida.substr(0, barra + 1)) + "morvask.inici";
     std::remove(camiinici.c_str());
     if (analisi.empty()) {
         std::fprintf(stderr,

@@ -13,9 +13,11 @@
 #include <netcdf.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "io/dades.h"
 #include "io/fitxers.h"
 #include "io/instant.h"
+#include "io/sortides.h"
 #include "io/temps.h"
 #include "tools/espai.h"
 
@@ -49,7 +52,12 @@ const char* AJUDA =
     "                  in morvask.run or the descriptor's\n"
     "  --help          show this text\n";
 
+// The file that the NetCDF library writes, renamed over the output only
+// once it is whole: a full disk leaves an earlier output as it was.
+std::string temporal;
+
 [[noreturn]] void error(const std::string& missatge) {
+    if (!temporal.empty()) std::remove(temporal.c_str());
     std::fprintf(stderr, "morvask-netcdf: %s\n", missatge.c_str());
     std::exit(1);
 }
@@ -64,11 +72,7 @@ void text(int fitxer, int var, const char* nom, const std::string& valor) {
     nc(nc_put_att_text(fitxer, var, nom, valor.size(), valor.c_str()), nom);
 }
 
-}  // namespace
-}  // namespace morvask::eines
-
-int main(int argc, char** argv) {
-    using namespace morvask::eines;
+int converteix(int argc, char** argv) {
     std::string ctl = "morvask.ctl", dat, sortida, dtdonat, inicidonat;
     for (int k = 1; k < argc; k++) {
         std::string a = argv[k];
@@ -94,12 +98,8 @@ int main(int argc, char** argv) {
         }
     }
     long dt = 15;
-    if (!dtdonat.empty()) {
-        char* fi;
-        dt = std::strtol(dtdonat.c_str(), &fi, 10);
-        if (*fi || dt <= 0 || !std::isdigit(static_cast<unsigned char>(dtdonat[0])))
-            error("--dt needs a positive whole number of minutes, not '" + dtdonat + "'");
-    }
+    if (!dtdonat.empty() && !llegirpas(dtdonat, &dt))
+        error("--dt needs " + std::string(RANGPAS) + ", not '" + dtdonat + "'");
     Instant donat;
     if (!inicidonat.empty() && !llegirinstant(inicidonat, &donat))
         error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");
@@ -110,12 +110,31 @@ int main(int argc, char** argv) {
         return (barra == std::string::npos ? "" : cami.substr(0, barra + 1)) + nom;
     };
     if (dat.empty()) dat = beside(ctl, "morvask.dat");
+    std::string camirun = beside(dat, "morvask.run"), camitemps = beside(ctl, "morvask-temps.ctl");
 
-    std::ifstream fctl(ctl, std::ios::binary);
-    if (!fctl) error("cannot open descriptor " + ctl);
-    std::ostringstream textctl;
-    textctl << fctl.rdbuf();
-    Ctl d = llegirctl(textctl.str());
+    // Neither output may be a file that is read, nor any file of the run,
+    // under any name: the refusal comes before anything is read or made.
+    std::vector<Intocable> intocables = {{ctl, "an input"}, {dat, "an input"}, {camirun, "an input"}};
+    for (const std::string& c : {carpetade(ctl), carpetade(dat), carpetade(destinacio(sortida))})
+        for (const Intocable& i : fitxersdelarun(c)) intocables.push_back(i);
+    std::string perque = perquenoescriure(sortida, intocables);
+    if (perque.empty()) perque = perquenoescriure(camitemps, intocables);
+    if (perque.empty())
+        perque = perquenoescriure(sortida, {{camitemps, "also the descriptor with the run's time axis"}});
+    if (!perque.empty()) error(perque + ": choose another output file");
+    // A folder in the place of the second output would stop the tool
+    // after the first.
+    if (!potsubstituirnom(camitemps.c_str())) error("cannot write " + camitemps + ": " + motiulectura(errno, ""));
+    if (!creartemporal(sortida.c_str(), temporal)) {
+        int e = errno;
+        temporal.clear();
+        error("cannot create " + sortida + ": " + motiulectura(e, ""));
+    }
+
+    std::string textctl, bytes;
+    if (!llegirlimitat(ctl.c_str(), MAXIMDESCRIPTOR, textctl))
+        error("cannot open descriptor " + ctl + (errno == ENOENT ? "" : ": " + motiulectura(errno, GRANDESCRIPTOR)));
+    Ctl d = llegirctl(textctl);
     for (const std::string& l : d.linies) {
         Instant t;
         std::istringstream s(l);
@@ -129,9 +148,8 @@ int main(int argc, char** argv) {
     }
     if (!d.x.vist || !d.y.vist) error(ctl + " has no XDEF and YDEF lines: is it a descriptor patched by a run?");
     if (d.tdef.empty()) error(ctl + " has no TDEF line");
-    std::ifstream f(dat, std::ios::binary);
-    if (!f) error("cannot open data file " + dat);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!llegirlimitat(dat.c_str(), MAXIMDADES, bytes))
+        error("cannot open data file " + dat + (errno == ENOENT ? "" : ": " + motiulectura(errno, GRANDADES)));
     size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;
     if (bytes.empty()) error(dat + " is empty");
     if (bytes.size() % registre)
@@ -142,7 +160,7 @@ int main(int argc, char** argv) {
     // What the run says of itself.
     Temps temps;
     try {
-        temps = tempsrun(beside(dat, "morvask.run"), dat, d, nt, dt, dtdonat, inicidonat);
+        temps = tempsrun(camirun, dat, d, nt, dt, dtdonat, inicidonat);
     } catch (const std::runtime_error& x) {
         error(x.what());
     }
@@ -150,13 +168,12 @@ int main(int argc, char** argv) {
     dt = temps.dt;
     const Instant& inici = temps.inici;
     bool datat = temps.datat;
-    std::string camitemps = beside(ctl, "morvask-temps.ctl");
-    if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
 
     int fitxer, dlat, dlon, dtemps, dnivell, vlat, vlon, vtemps, vnivell, vz;
     // The classic format (with 64-bit offsets) needs no HDF5, so that every
     // reader opens it, xarray with its scipy engine too.
-    nc(nc_create(sortida.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &fitxer), ("cannot create " + sortida).c_str());
+    const std::string noescrit = "cannot write " + sortida;
+    nc(nc_create(temporal.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &fitxer), ("cannot create " + sortida).c_str());
     nc(nc_def_dim(fitxer, "time", nt, &dtemps), "time");
     // The 500 hPa level as an axis of its own, as readers of upper-air
     // fields look for it.
@@ -199,29 +216,50 @@ int main(int argc, char** argv) {
     char comentari[128];
     std::snprintf(comentari, sizeof comentari, "time step %ld minutes; the first time is the analysis", dt);
     text(fitxer, NC_GLOBAL, "comment", comentari);
-    nc(nc_enddef(fitxer), "enddef");
+    nc(nc_enddef(fitxer), noescrit.c_str());
 
     std::vector<double> v(nt);
     for (size_t t = 0; t < nt; t++) v[t] = t * dt;
-    nc(nc_put_var_double(fitxer, vtemps, v.data()), "time");
+    nc(nc_put_var_double(fitxer, vtemps, v.data()), noescrit.c_str());
     const double nivell = 500;
-    nc(nc_put_var_double(fitxer, vnivell, &nivell), "plev");
+    nc(nc_put_var_double(fitxer, vnivell, &nivell), noescrit.c_str());
     v.resize(d.y.n);
     for (int i = 0; i < d.y.n; i++) v[i] = d.y.inici + i * d.y.pas;
-    nc(nc_put_var_double(fitxer, vlat, v.data()), "lat");
+    nc(nc_put_var_double(fitxer, vlat, v.data()), noescrit.c_str());
     v.resize(d.x.n);
     for (int j = 0; j < d.x.n; j++) v[j] = d.x.inici + j * d.x.pas;
-    nc(nc_put_var_double(fitxer, vlon, v.data()), "lon");
+    nc(nc_put_var_double(fitxer, vlon, v.data()), noescrit.c_str());
 
     std::vector<float> z;
     for (size_t t = 0; t < nt; t++) {
         std::vector<float> r = llegirregistre(bytes, d.y.n, d.x.n, static_cast<long>(t));
         z.insert(z.end(), r.begin(), r.end());
     }
-    nc(nc_put_var_float(fitxer, vz, z.data()), "z");
-    nc(nc_close(fitxer), "close");
+    nc(nc_put_var_float(fitxer, vz, z.data()), noescrit.c_str());
+    nc(nc_close(fitxer), noescrit.c_str());
+    if (!acabartemporal(temporal)) {
+        temporal.clear();  // removed
+        error(noescrit + ": " + std::strerror(errno));
+    }
+    temporal.clear();
+    // Only after the NetCDF file, so that a failure leaves both as they were.
+    if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
     std::printf("%s: %zu time levels of %d x %d, every %ld minutes from %04d-%02d-%02dT%02d:%02dZ%s\n", sortida.c_str(),
                 nt, d.y.n, d.x.n, dt, inici.any, inici.mes, inici.dia, inici.hora, inici.minut,
                 datat ? "" : " (the descriptor's start)");
     return 0;
+}
+
+}  // namespace
+}  // namespace morvask::eines
+
+int main(int argc, char** argv) {
+    using namespace morvask::eines;
+    // A run too large for the memory is said so, and its temporary file
+    // goes.
+    try {
+        return converteix(argc, argv);
+    } catch (const std::bad_alloc&) {
+        error("not enough memory for the run's records");
+    }
 }

@@ -2,6 +2,7 @@
 // morvask-temps.ctl beside the run's descriptor and prints on one line
 // what the maps need: the grid, the number of records, the time step, the
 // start in GrADS's form and whether that start is the run's own.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -41,14 +42,19 @@ std::string nom = "morvask-temps";
     std::exit(1);
 }
 
-// A FIFO in a run's folder must not hang the tool; 1 GiB is far more than
-// any run's data.
-bool llegir(const std::string& cami, std::string* text) { return llegirlimitat(cami.c_str(), size_t{1} << 30, *text); }
+// A FIFO or a device in a run's folder must not hang the tool.
+void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
+            std::string* text) {
+    std::string cami = dir + "/" + fitxer;
+    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
+    error(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
+}
 
 // A cancelled run leaves an empty folder, and one still going has not
 // ended: say so, and where the latest results are.
 int comprovar(const std::string& dir, const std::string& runs) {
     Acabament a = acabament(dir);
+    if (a.illegible) error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(a.illegible));
     if (a.acabada()) return 0;
     std::string darrera = darreraacabada(runs);
     std::string on = darrera.empty() ? "no run in " + runs + " has ended; run 'make run' first"
@@ -94,25 +100,23 @@ int main(int argc, char** argv) {
     if (ajustos) {
         // A run of an older program has no record: no settings to show.
         std::string text;
-        llegir(dir + "/morvask.run", &text);
+        if (!llegirfitxerresum(dir + "/morvask.run", text) && errno != ENOENT)
+            error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(errno));
         for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
         return 0;
     }
     if (!runs.empty()) return comprovar(dir, runs);
     long dt = 15;
-    if (!dtdonat.empty()) {
-        char* fi;
-        dt = std::strtol(dtdonat.c_str(), &fi, 10);
-        if (*fi || dt <= 0 || dtdonat.find_first_not_of("0123456789") != std::string::npos)
-            error("--dt needs a positive whole number of minutes, not '" + dtdonat + "'");
-    }
+    if (!dtdonat.empty() && !llegirpas(dtdonat, &dt))
+        error("--dt needs " + std::string(RANGPAS) + ", not '" + dtdonat + "'");
     Instant t;
     if (!inicidonat.empty() && !llegirinstant(inicidonat, &t))
         error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");
 
     std::string textctl, dades;
-    if (!llegir(dir + "/morvask.ctl", &textctl)) error("no morvask.ctl in " + dir);
-    if (!llegir(dir + "/morvask.dat", &dades)) error("no morvask.dat in " + dir + ": has the program run there?");
+    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
+    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
+           &dades);
     Ctl d = llegirctl(textctl);
     if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
     size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;

@@ -1,5 +1,8 @@
 #include "eines/eines.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,29 @@ bool disponible(const std::string& ordre) {
     if (ordre.empty()) return false;
     std::string o = "command -v '" + ordre + "' >/dev/null 2>&1";
     return std::system(o.c_str()) == 0;
+}
+
+DiscPetit::DiscPetit(const std::string& opcions) {
+    if (geteuid() != 0) return;
+    std::string d = directoritemporal();
+    if (mount("tmpfs", d.c_str(), "tmpfs", 0, opcions.c_str()) == 0) dir = d;
+}
+
+DiscPetit::~DiscPetit() {
+    if (!dir.empty()) umount(dir.c_str());
+}
+
+void omplir(const std::string& dir, size_t lliure) {
+    std::string cami = dir + "/ple";
+    FILE* f = std::fopen(cami.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << cami;
+    const std::string bloc(4096, 'x');
+    while (std::fwrite(bloc.data(), 1, bloc.size(), f) == bloc.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+    std::error_code e;
+    std::filesystem::resize_file(cami, std::filesystem::file_size(cami) - lliure, e);
+    ASSERT_FALSE(e) << e.message();
 }
 
 Arbre fotografiar(const std::string& dir) {

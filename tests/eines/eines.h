@@ -31,6 +31,28 @@ bool disponible(const std::string& ordre);
         }                                                                                          \
     } while (0)
 
+// A small file system (tmpfs of `mida` bytes, "size=..."), mounted on a
+// new folder for a test of a full disk and unmounted when it goes. Only
+// root mounts one: elsewhere `dir` is empty, and MUNTAT skips the test,
+// or fails it under CI, which runs as root.
+struct DiscPetit {
+    explicit DiscPetit(const std::string& opcions);
+    ~DiscPetit();
+    std::string dir;
+};
+#define MUNTAT(disc)                                                                                    \
+    do {                                                                                                \
+        if ((disc).dir.empty()) {                                                                       \
+            if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")                          \
+                FAIL() << "CI runs as root, and could not mount a small file system";                   \
+            GTEST_SKIP() << "mounting a small file system needs root: run as root to test a full disk"; \
+        }                                                                                               \
+    } while (0)
+
+// Fills the file system that holds `dir` with the file `dir/ple`, all but
+// `lliure` bytes.
+void omplir(const std::string& dir, size_t lliure);
+
 // Everything under `dir`, each path from it with its kind and, for a
 // regular file, its bytes, for a link, its target: two snapshots compare
 // equal only when nothing was made, removed or changed.

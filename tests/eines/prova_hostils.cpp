@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "ajuda.h"
 #include "eines/eines.h"
 #include "tools/experiment/experiment.h"
@@ -263,6 +265,214 @@ TEST(HostilsEines, UnMorvaskRunQueNoEsPotCreure) {
             EXPECT_NE(errors.find(c.missatge), std::string::npos) << eina << ", " << c.run << ": " << errors;
             EXPECT_EQ(fotografiar(dir), abans) << eina << ", " << c.run;
         }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string NETCDF = MORVASK_NETCDF_BIN, IMPORT = MORVASK_IMPORT_BIN,
+                  TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
+
+#define NECESSITA_NETCDF()                                                                 \
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)"); \
+    NECESSITA(EINA(MORVASK_IMPORT_BIN, "morvask-import"), "libnetcdf-dev (then rebuild)")
+
+// A folder of a run of 3 records at 30 minutes (its morvask.run beside),
+// in `dir` when given, and the run as a NetCDF file, z.nc.
+std::string runambnetcdf(std::string dir = "") {
+    if (dir.empty()) dir = directoritemporal();
+    escriurefitxer(dir + "/morvask.txt", exemple("morvask.txt"));
+    EXPECT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);
+    std::string errors;
+    EXPECT_EQ(executar(dir, NETCDF + " z.nc", "", nullptr, &errors), 0) << errors;
+    return dir;
+}
+
+// An output that is an input, or a file of the run, under its own name or
+// another (a link, a second hard link, a path through a link to the
+// folder), is refused before anything is read or written.
+TEST(HostilsEines, CapEinaEscriuSobreElQueLlegeix) {
+    NECESSITA_NETCDF();
+    std::string dir = runambnetcdf(), errors;
+    escriurefitxer(dir + "/morvask.inici", "inici = 2001-03-12T12:00Z\n");
+    ASSERT_EQ(executar(dir,
+                       "ln -s morvask.dat l.nc && ln morvask.run h.nc && ln -s . sub && ln z.nc hz.nc && "
+                       "ln -s morvask.ctl lc.txt && mkdir b && cp z.nc b/morvask.inici",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    Arbre abans = fotografiar(dir);
+    struct {
+        std::string eina, arguments, missatge;
+    } casos[] = {
+        {NETCDF, "--ctl morvask.ctl morvask.dat", "the output morvask.dat is an input"},
+        {NETCDF, "morvask.ctl", "the output morvask.ctl is an input"},
+        {NETCDF, "morvask.txt", "the output morvask.txt is a file of the run"},
+        {NETCDF, "morvask.inici", "the output morvask.inici is a file of the run"},
+        {NETCDF, "l.nc", "the output l.nc is morvask.dat, an input"},
+        {NETCDF, "h.nc", "the output h.nc is morvask.run, an input"},
+        {NETCDF, "sub/morvask.run", "the output sub/morvask.run is morvask.run, an input"},
+        {NETCDF, "--ctl sub/morvask.ctl morvask-temps.ctl",
+         "the output morvask-temps.ctl is sub/morvask-temps.ctl, also the descriptor with the run's time axis"},
+        {IMPORT, "-o z.nc z.nc", "the output z.nc is the input"},
+        {IMPORT, "-o hz.nc z.nc", "the output hz.nc is z.nc, the input"},
+        {IMPORT, "-o morvask.dat z.nc", "the output morvask.dat is a file of the run"},
+        {IMPORT, "-o lc.txt z.nc", "the output lc.txt is morvask.ctl, a file of the run"},
+        {IMPORT, "-o sub/morvask.inici z.nc", "the output sub/morvask.inici is a file of the run"},
+        // The time of the analysis would go over the input.
+        {IMPORT, "-o b/x.txt b/morvask.inici", "the output b/morvask.inici is the input"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, "timeout 60 " + c.eina + " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_NE(errors.find(c.missatge + ": choose another output file"), std::string::npos)
+            << c.arguments << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.arguments;
+    }
+}
+
+// A second output that cannot be written (a folder, a FIFO in its place)
+// is found before the first is.
+TEST(HostilsEines, UnaSegonaSortidaImpossibleNoDeixaLaPrimera) {
+    NECESSITA_NETCDF();
+    std::string dir = runambnetcdf(), errors;
+    ASSERT_EQ(executar(dir,
+                       "rm morvask-temps.ctl && mkdir -p morvask-temps.ctl/x buit/morvask.inici ple/morvask.inici/x && "
+                       "mkfifo morvask.inici",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    Arbre abans = fotografiar(dir);
+    struct {
+        std::string ordre, missatge;
+    } casos[] = {
+        {NETCDF + " a.nc", "morvask-netcdf: cannot write morvask-temps.ctl: Is a directory"},
+        {IMPORT + " -o buit/morvask.txt z.nc", "morvask-import: cannot write buit/morvask.inici: Is a directory"},
+        {IMPORT + " -o ple/morvask.txt z.nc", "morvask-import: cannot write ple/morvask.inici: Is a directory"},
+        {IMPORT + " z.nc", "morvask-import: cannot write morvask.inici: not a regular file"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, "timeout 60 " + c.ordre, "", nullptr, &errors), 1) << c.ordre;
+        EXPECT_EQ(errors, c.missatge + "\n") << c.ordre;
+        EXPECT_EQ(fotografiar(dir), abans) << c.ordre;
+    }
+}
+
+// A FIFO or a device where a run's file or the input belongs is refused
+// at once, and nothing is written.
+TEST(HostilsEines, LesEinesNoLlegeixenFifosNiDispositius) {
+    NECESSITA_NETCDF();
+    struct {
+        std::string preparacio, ordre, missatge;
+    } casos[] = {
+        {"rm morvask.dat && mkfifo morvask.dat", NETCDF + " a.nc",
+         "cannot open data file morvask.dat: not a regular file"},
+        {"rm morvask.dat && ln -s /dev/zero morvask.dat", NETCDF + " a.nc",
+         "cannot open data file morvask.dat: not a regular file"},
+        {"true", NETCDF + " --dat /dev/zero a.nc", "cannot open data file /dev/zero: not a regular file"},
+        {"rm morvask.ctl && mkfifo morvask.ctl", NETCDF + " a.nc",
+         "cannot open descriptor morvask.ctl: not a regular file"},
+        {"rm morvask.ctl && mkfifo morvask.ctl", TEMPS + " .", "cannot read ./morvask.ctl: not a regular file"},
+        {"rm morvask.dat && ln -s /dev/zero morvask.dat", TEMPS + " .",
+         "cannot read ./morvask.dat: not a regular file"},
+        {"mkfifo f.nc", IMPORT + " -o a.txt f.nc", "cannot open f.nc: not a regular file"},
+    };
+    for (auto& c : casos) {
+        std::string dir = runambnetcdf(), errors;
+        ASSERT_EQ(executar(dir, c.preparacio, "", nullptr, &errors), 0) << errors;
+        Arbre abans = fotografiar(dir);
+        EXPECT_EQ(executar(dir, "timeout 60 " + c.ordre, "", nullptr, &errors), 1) << c.preparacio << c.ordre;
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << c.preparacio << c.ordre << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.preparacio << c.ordre;
+    }
+}
+
+// A morvask.run of 2 GB (a sparse file) or a FIFO in a run folder is not
+// read: the checks of `make plot` name it, and the search for the latest
+// run that ended passes over it, in far less memory than it holds.
+TEST(HostilsEines, UnMorvaskRunEnormeNoEsLlegeix) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    std::string runs = directoritemporal(), errors;
+    mkdir((runs + "/a").c_str(), 0755);
+    escriurefitxer(runs + "/a/morvask.txt", exemple("morvask.txt"));
+    ASSERT_EQ(executamorvask(runs + "/a", "2\n3\n1\ns\nn\n"), 0);
+    // b and c cannot be read; d has not ended, so the check looks for the
+    // latest run that has, which is a.
+    ASSERT_EQ(executar(runs,
+                       "cp -r a b && truncate -s 2G b/morvask.run && cp -r a c && rm c/morvask.run && "
+                       "mkfifo c/morvask.run && cp -r a d && sed -i 's/^final = .*/final = encurs/' d/morvask.run",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    // Everything but the huge record itself, which only its size stands for.
+    auto foto = [&runs] {
+        Arbre f;
+        for (std::string r : {"/a", "/c", "/d"})
+            for (const auto& [nom, que] : fotografiar(runs + r)) f[r + nom] = que;
+        for (const auto& e : std::filesystem::directory_iterator(runs + "/b"))
+            f[e.path().filename().string()] = std::to_string(e.file_size());
+        return f;
+    };
+    Arbre abans = foto();
+    const std::string gran = ": larger than 1 MiB, far more than any run's record";
+    struct {
+        std::string arguments;
+        int estat;
+        std::string errors;
+    } casos[] = {
+        {"--check . d", 0,
+         "morvask-temps: warning: the run in d has not ended (it is still going, or it stopped without a word); "
+         "the latest run that ended is ./a (RUN=./a)\n"},
+        {"--check . b", 1, "morvask-temps: cannot read b/morvask.run" + gran + "\n"},
+        {"--check . c", 1, "morvask-temps: cannot read c/morvask.run: not a regular file\n"},
+        {"--settings b", 1, "morvask-temps: cannot read b/morvask.run" + gran + "\n"},
+        {"--settings c", 1, "morvask-temps: cannot read c/morvask.run: not a regular file\n"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(runs, "ulimit -v 1000000; timeout 60 " + TEMPS + " " + c.arguments, "", nullptr, &errors),
+                  c.estat)
+            << c.arguments;
+        EXPECT_EQ(errors, c.errors) << c.arguments;
+        EXPECT_EQ(foto(), abans) << c.arguments;
+    }
+}
+
+// A disk that fills up while a tool writes leaves its earlier output as it
+// was, with nothing left beside it, and the tool says why: here each new
+// output is larger than the earlier one and the room it frees.
+TEST(HostilsEines, UnDiscPleDeixaLaSortidaAnterior) {
+    NECESSITA_NETCDF();
+    DiscPetit disc("size=1m");
+    MUNTAT(disc);
+    std::string dir = disc.dir + "/run", errors;
+    mkdir(dir.c_str(), 0755);
+    // The earlier outputs: the NetCDF file of a run of 3 records, and a
+    // field of 5 x 5 points; then a run of 10 records, and no room for
+    // more than a page.
+    runambnetcdf(dir);
+    ASSERT_EQ(executamorvask(dir, "2\n10\n1\ns\nn\n"), 0);
+    ASSERT_EQ(
+        executar(dir, "mv z.nc morvask.nc && " + IMPORT + " --lat 0,10 --lon -90,-80 morvask.nc", "", nullptr, &errors),
+        0)
+        << errors;
+    omplir(disc.dir, 4096);
+    Arbre abans = fotografiar(dir);
+    // What the tools say is kept off the full disk.
+    const std::string fora = directoritemporal();
+    struct {
+        std::string ordre, missatge;
+    } casos[] = {
+        {IMPORT + " morvask.nc", "morvask-import: cannot write morvask.txt: "},
+        {NETCDF + " morvask.nc", "morvask-netcdf: cannot "},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(fora, "(cd '" + dir + "' && " + c.ordre + ")", "", nullptr, &errors), 1) << c.ordre;
+        EXPECT_NE(errors.find(c.missatge), std::string::npos) << c.ordre << ": " << errors;
+        EXPECT_NE(errors.find("No space left on device"), std::string::npos) << c.ordre << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.ordre;
+    }
 }
 
 }  // namespace
