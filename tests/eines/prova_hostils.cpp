@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 #include "ajuda.h"
 #include "eines/eines.h"
@@ -30,6 +37,107 @@ std::string experiment() {
 // Runs the tool in `dir`; its status, with what it said in `errors`.
 int eina(const std::string& dir, const std::string& arguments, std::string* errors = nullptr) {
     return executar(dir, "timeout 120 " + EINA + " " + arguments, "", nullptr, errors);
+}
+
+// A command started in `dir` as a shell in the foreground starts it (no
+// signal ignored), its standard output and error into .engegat and
+// .engegat.errors there, for a test to signal.
+pid_t engega(const std::string& dir, const std::string& ordre) {
+    pid_t p = fork();
+    if (p == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        for (int n = 1; n < NSIG; n++) signal(n, SIG_DFL);
+        sigset_t cap;
+        sigemptyset(&cap);
+        sigprocmask(SIG_SETMASK, &cap, nullptr);
+        execl("/bin/sh", "sh", "-c", ("exec " + ordre + " </dev/null >.engegat 2>.engegat.errors").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    return p;
+}
+
+// Waits until `fet` holds (a safety limit, not a measurement: a hang fails
+// the test instead of stopping the suite).
+bool esperar(const std::function<bool()>& fet) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fet()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The status of a process started by engega, as a shell gives it (128 + n
+// for signal n); -1, with the process killed, when it does not end.
+int estatde(pid_t p) {
+    int st = 0;
+    if (!esperar([&] { return waitpid(p, &st, WNOHANG) == p; })) {
+        kill(p, SIGKILL);
+        waitpid(p, &st, 0);
+        return -1;
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+// Whether the process runs (a zombie has ended).
+bool viu(pid_t p) {
+    std::string stat = llegirfitxer("/proc/" + std::to_string(p) + "/stat");
+    size_t tanca = stat.rfind(')');
+    return tanca != std::string::npos && tanca + 2 < stat.size() && stat[tanca + 2] != 'Z';
+}
+
+// A program that stands in for morvask (or another the tools run): it
+// notes its pid in DIR/pids/NAME, NAME its folder's, and waits.
+std::string impostor(const std::string& dir, const std::string& nom = "fals") {
+    executar(dir, "mkdir -p pids", "", nullptr, nullptr);
+    const std::string pids = "'" + dir + "/pids'";
+    escriurefitxer(dir + "/" + nom, "#!/bin/sh\necho $$ > " + pids + "/.$$ && mv " + pids + "/.$$ " + pids +
+                                        "/\"$(basename \"$PWD\")\"\nexec sleep 600\n");
+    chmod((dir + "/" + nom).c_str(), 0755);
+    return dir + "/" + nom;
+}
+
+// The pids noted by the impostors for these folder names, once
+// all are there ({} when they are not).
+std::vector<pid_t> pidsde(const std::string& dir, const std::vector<std::string>& noms) {
+    std::vector<pid_t> p;
+    bool tots = esperar([&] {
+        for (const std::string& n : noms)
+            if (llegirfitxer(dir + "/pids/" + n).empty()) return false;
+        return true;
+    });
+    if (!tots) return p;
+    for (const std::string& n : noms) p.push_back(std::atoi(llegirfitxer(dir + "/pids/" + n).c_str()));
+    return p;
+}
+
+// Ends what a tool left behind, so that a failing test leaves nothing
+// running either.
+void mata(const std::vector<pid_t>& pids) {
+    for (pid_t p : pids)
+        if (viu(p)) kill(p, SIGKILL);
+}
+
+// Whether the experiment folder's lock is free.
+bool lliure(const std::string& dir) {
+    int fd = open((dir + "/.morvask-experiment").c_str(), O_RDONLY);
+    bool r = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) close(fd);
+    return r;
+}
+
+// The signals that end a process and only come from outside, with the
+// names the tools give them.
+struct Senyal {
+    int n;
+    std::string nom;
+};
+std::vector<Senyal> senyals() {
+    return {{SIGHUP, "SIGHUP"},          {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"},
+            {SIGALRM, "SIGALRM"},        {SIGTERM, "SIGTERM"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+            {SIGVTALRM, "SIGVTALRM"},    {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"}, {SIGPWR, "SIGPWR"},
+            {SIGRTMIN + 1, "SIGRTMIN+1"}};
 }
 
 TEST(HostilsEines, UnSaltDeLiniaNoEsFaOrdre) {
@@ -156,6 +264,71 @@ TEST(HostilsEines, DosExperimentsNoComparteixenCarpeta) {
     }
     close(fd);
     EXPECT_EQ(eina(dir, "--collect out", &errors), 0) << errors;
+}
+
+// A signal that ends the tool ends the members it runs, with -j and as the
+// member of a job file, waits for them, and gives 128 + its number; one
+// that kills it outright (SIGKILL) ends them too.
+TEST(HostilsEines, UnSenyalAturaElsMembres) {
+    std::string dir = experiment(), errors;
+    const std::string fals = impostor(dir);
+    ASSERT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
+    struct {
+        std::string arguments, carpeta;
+        std::vector<std::string> membres;
+    } maneres[] = {
+        {"e.txt -j 2 -o s", "s", {"a", "b"}},
+        {"--member p/membres/a", "p", {"a"}},
+    };
+    for (auto& m : maneres)
+        for (const Senyal& s : senyals()) {
+            SCOPED_TRACE(m.arguments + ", " + s.nom);
+            executar(dir, "rm -f pids/*", "", nullptr, nullptr);
+            pid_t p = engega(dir, EINA + " " + m.arguments + " --morvask " + fals);
+            std::vector<pid_t> membres = pidsde(dir, m.membres);
+            ASSERT_EQ(membres.size(), m.membres.size());
+            kill(p, s.n);
+            EXPECT_EQ(estatde(p), 128 + s.n);
+            EXPECT_NE(llegirfitxer(dir + "/.engegat.errors")
+                          .find("morvask-experiment: stopped by signal " + std::to_string(s.n) + " (" + s.nom + ")"),
+                      std::string::npos)
+                << llegirfitxer(dir + "/.engegat.errors");
+            for (pid_t q : membres) EXPECT_FALSE(viu(q)) << q;
+            EXPECT_TRUE(lliure(dir + "/" + m.carpeta));
+            mata(membres);
+        }
+    executar(dir, "rm -f pids/*", "", nullptr, nullptr);
+    pid_t p = engega(dir, EINA + " e.txt -j 2 -o s --morvask " + fals);
+    std::vector<pid_t> membres = pidsde(dir, {"a", "b"});
+    ASSERT_EQ(membres.size(), 2u);
+    kill(p, SIGKILL);
+    EXPECT_EQ(estatde(p), 128 + SIGKILL);
+    EXPECT_TRUE(esperar([&] { return !viu(membres[0]) && !viu(membres[1]); }));
+    mata(membres);
+}
+
+// A collect stopped while it draws leaves no drawing program running and
+// no scratch folder.
+TEST(HostilsEines, UnaRecollidaAturadaNoDeixaRes) {
+    std::string dir = experiment(), errors;
+    ASSERT_EQ(eina(dir, "e.txt -o out", &errors), 0) << errors;
+    executar(dir, "mkdir -p bin tmp", "", nullptr, nullptr);
+    impostor(dir, "bin/grads");
+    pid_t p = engega(dir, "env PATH=" + dir + "/bin:$PATH TMPDIR=" + dir + "/tmp " + EINA + " --collect out");
+    // GrADS runs in a scratch folder, and notes its pid under that name.
+    std::string nom;
+    ASSERT_TRUE(esperar([&] {
+        Arbre a = fotografiar(dir + "/pids");
+        nom = a.empty() ? "" : a.rbegin()->first.substr(1);
+        return !nom.empty() && nom[0] != '.';
+    }));
+    std::vector<pid_t> grads = pidsde(dir, {nom});
+    ASSERT_EQ(grads.size(), 1u);
+    kill(p, SIGTERM);
+    EXPECT_EQ(estatde(p), 128 + SIGTERM);
+    EXPECT_FALSE(viu(grads[0]));
+    EXPECT_TRUE(fotografiar(dir + "/tmp").empty());
+    mata(grads);
 }
 
 // A FIFO or a device where a file belongs is refused without a hang, and

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
+#include "tools/experiment/senyals.h"
 
 namespace experiment {
 
@@ -58,7 +60,17 @@ void executa(const std::string& dir, const std::vector<Membre>& membres, int j, 
         }
         int estat;
         pid_t p = wait(&estat);
+        if (p < 0 && errno == EINTR) {
+            comprovasenyal();
+            continue;
+        }
         if (p < 0) throw std::runtime_error("lost track of the members");
+        {
+            Seccio s;
+            treufill(p);
+        }
+        // After a signal no member's end is noted: it may be the signal's.
+        comprovasenyal();
         auto it = vius.find(p);
         if (it == vius.end()) continue;
         const Membre& m = membres[it->second.first];
@@ -76,10 +88,7 @@ void executa(const std::string& dir, const std::vector<Membre>& membres, int j, 
 int executaunmembre(const std::string& md, const std::string& morvask) {
     if (!existeix(md + "/respostes.txt")) throw std::runtime_error(md + " is not a prepared member (no respostes.txt)");
     auto t = Rellotge::now();
-    pid_t p = comenca(ordremembre(md, morvask));
-    int estat;
-    if (waitpid(p, &estat, 0) < 0) throw std::runtime_error("lost track of the member");
-    int c = codi(estat);
+    int c = espera(comenca(ordremembre(md, morvask)));
     anota(md, c, segonsdes(t));
     return c;
 }

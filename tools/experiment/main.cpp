@@ -26,6 +26,7 @@
 #include "tools/experiment/processos.h"
 #include "tools/experiment/preparacio.h"
 #include "tools/experiment/recollida.h"
+#include "tools/experiment/senyals.h"
 
 using namespace experiment;
 
@@ -229,8 +230,14 @@ int ordres(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    instalasenyals();
     try {
-        return ordres(argc, argv);
+        int r = ordres(argc, argv);
+        comprovasenyal();
+        return r;
+    } catch (const Aturada& x) {
+        std::fprintf(stderr, "morvask-experiment: %s\n", x.what());
+        return 128 + x.senyal;
     } catch (const std::exception& x) {
         std::fprintf(stderr, "morvask-experiment: %s\n", x.what());
         return 1;
