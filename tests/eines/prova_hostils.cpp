@@ -257,7 +257,7 @@ TEST(HostilsEines, DosExperimentsNoComparteixenCarpeta) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     Arbre abans = fotografiar(dir);
-    for (const char* a : {"e.txt -o out", "e.txt -o out --prepare", "--collect out"}) {
+    for (const char* a : {"e.txt -o out", "e.txt -o out --prepare", "--collect out", "--member out/membres/a"}) {
         EXPECT_EQ(eina(dir, a, &errors), 1) << a;
         EXPECT_NE(errors.find("out is in use by another morvask-experiment"), std::string::npos) << a << errors;
         EXPECT_EQ(fotografiar(dir), abans) << a;
@@ -305,6 +305,31 @@ TEST(HostilsEines, UnSenyalAturaElsMembres) {
     EXPECT_EQ(estatde(p), 128 + SIGKILL);
     EXPECT_TRUE(esperar([&] { return !viu(membres[0]) && !viu(membres[1]); }));
     mata(membres);
+}
+
+// While members of a prepared folder run, it is theirs: the folder is not
+// prepared again, run into or collected under them (each would take the
+// place of what they write), and they share it with each other.
+TEST(HostilsEines, NoEsPreparaSotaMembresQueCorren) {
+    std::string dir = experiment(), errors;
+    const std::string fals = impostor(dir);
+    ASSERT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
+    pid_t p = engega(dir, EINA + " --member p/membres/a --morvask " + fals);
+    std::vector<pid_t> membres = pidsde(dir, {"a"});
+    ASSERT_EQ(membres.size(), 1u);
+    Arbre abans = fotografiar(dir);
+    for (const char* a : {"e.txt --prepare -o p", "e.txt -o p", "--collect p"}) {
+        EXPECT_EQ(eina(dir, a, &errors), 1) << a;
+        EXPECT_NE(errors.find("members of p are still running (from its job file): wait for them"), std::string::npos)
+            << a << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << a;
+    }
+    EXPECT_EQ(eina(dir, "--member p/membres/b", &errors), 0) << errors;
+    kill(p, SIGTERM);
+    EXPECT_EQ(estatde(p), 128 + SIGTERM);
+    mata(membres);
+    EXPECT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
+    EXPECT_EQ(eina(dir, "--member p/x", &errors), 1);
 }
 
 // A collect stopped while it draws leaves no drawing program running and

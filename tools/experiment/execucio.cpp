@@ -10,6 +10,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "tools/experiment/carpeta.h"
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
 #include "tools/experiment/senyals.h"
@@ -87,6 +88,7 @@ void executa(const std::string& dir, const std::vector<Membre>& membres, int j, 
 
 int executaunmembre(const std::string& md, const std::string& morvask) {
     if (!existeix(md + "/respostes.txt")) throw std::runtime_error(md + " is not a prepared member (no respostes.txt)");
+    comparteix(md);
     auto t = Rellotge::now();
     int c = espera(comenca(ordremembre(md, morvask)));
     anota(md, c, segonsdes(t));
