@@ -245,7 +245,7 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
                    "member rapida:  dt=60 levels=4 rotation=2 hemispheres=one filter=on\n"
                    "member curt:    dt=30 levels=5 filter=off\n");
     ASSERT_EQ(executar(dir, EINA + " dades/e.txt -j 3", "", &sortida, &errors), 0) << errors;
-    EXPECT_NE(sortida.find("report dades/e/informe/index.html"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("report 'dades/e/informe/index.html'"), std::string::npos) << sortida;
     std::string exp = dir + "/dades/e", informe = exp + "/informe";
     for (const char* f :
          {"index.html", "scores.csv", "scores.md", "mapes-2h.png", "mapes-final.png", "diferencies-2h.png",
@@ -374,9 +374,9 @@ TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
                    "analysis = morvask.txt\nverify 1h = morvask.txt\ndefaults: dt=60 levels=3\n"
                    "member bo: rotation=1\nmember trenca: dt=15 filter=off\nmember absent: rotation=4\n");
     ASSERT_EQ(executar(dir, EINA + " e.txt --prepare", "", &sortida, &errors), 0) << errors;
-    EXPECT_NE(sortida.find("parallel < e/feines.txt"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("parallel < 'e/feines.txt'"), std::string::npos) << sortida;
     // sbatch alone returns before the array has run.
-    EXPECT_NE(sortida.find("sbatch --wait e/feines.slurm"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("sbatch --wait 'e/feines.slurm'"), std::string::npos) << sortida;
     EXPECT_FALSE(llegirfitxer(dir + "/e/membres/bo/morvask.txt").empty());
     EXPECT_TRUE(llegirfitxer(dir + "/e/membres/bo/morvask.dat").empty());  // nothing run yet
     std::string feines = llegirfitxer(dir + "/e/feines.txt");

@@ -171,13 +171,36 @@ TEST(HostilsEines, UnSaltDeLiniaNoEsFaOrdre) {
         std::string cita;
         for (char ch : nom) cita += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
         cita = "'" + cita + "'";
-        ASSERT_EQ(executar(dir, EINA + " e.txt --prepare -o " + cita, "", nullptr, &errors), 0) << nom << errors;
+        std::string sortida;
+        ASSERT_EQ(executar(dir, EINA + " e.txt --prepare -o " + cita, "", &sortida, &errors), 0) << nom << errors;
         std::string d = nom[0] == '-' ? "./" + nom : nom;
         if (nom[0] == '-') cita = "./" + cita;
+        // Every path of the lines to paste, pasted, is the path.
+        auto tros = [&](const std::string& davant, const std::string& despres) {
+            size_t a = sortida.find(davant);
+            if (a == std::string::npos) return std::string("(no '" + davant + "')");
+            a += davant.size();
+            // (")": the last on the line.)
+            size_t b = despres == ")" ? sortida.rfind(')', sortida.find('\n', a)) : sortida.find(despres, a);
+            return sortida.substr(a, b - a);
+        };
+        auto pegat = [&](const std::string& text) {
+            std::string llegit;
+            executar(dir, "printf %s " + text, "", &llegit, nullptr);
+            return llegit;
+        };
+        EXPECT_EQ(pegat(tros("set up in ", "\n")), d + "/membres") << sortida;
+        EXPECT_EQ(pegat(tros("parallel < ", "   (or:")), d + "/feines.txt") << sortida;
+        EXPECT_EQ(pegat(tros("sbatch --wait ", ")")), d + "/feines.slurm") << sortida;
+        EXPECT_EQ(pegat(tros("--collect ", "\n")), d) << sortida;
+        std::string collect = "--collect " + tros("--collect ", "\n");
         EXPECT_EQ(executar(dir, "bash " + cita + "/feines.txt", "", nullptr, &errors), 0) << nom << errors;
         EXPECT_EQ(executar(dir, "SLURM_ARRAY_TASK_ID=2 bash " + cita + "/feines.slurm", "", nullptr, &errors), 0)
             << nom << errors;
         EXPECT_NE(llegirfitxer(dir + "/" + d + "/membres/b/membre.txt").find("estat = 0\n"), std::string::npos) << nom;
+        ASSERT_EQ(executar(dir, EINA + " " + collect, "", &sortida, &errors), 0) << nom << errors;
+        EXPECT_EQ(pegat(tros("scores in ", ", report ")), d + "/scores.csv") << sortida;
+        EXPECT_EQ(pegat(tros(", report ", "\n")), d + "/informe/index.html") << sortida;
         EXPECT_FALSE(fotografiar(dir).count("/PWNED")) << nom;
         std::string slurm = llegirfitxer(dir + "/" + d + "/feines.slurm");
         // sbatch reads the value between double quotes, with \ escaping.

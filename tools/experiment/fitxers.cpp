@@ -77,6 +77,12 @@ std::string relatiu(const std::string& base, const std::string& cami) {
     return cami.empty() || cami[0] == '/' ? cami : base + "/" + cami;
 }
 
+std::string cometes(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
 std::string jomateix() {
     std::error_code e;
     fs::path p = fs::read_symlink("/proc/self/exe", e);
