@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "ajuda.h"
@@ -377,6 +379,58 @@ TEST(HostilsEines, UnaRecollidaAturadaNoDeixaRes) {
     EXPECT_FALSE(viu(grads[0]));
     EXPECT_TRUE(fotografiar(dir + "/tmp").empty());
     mata(grads);
+}
+
+// Every process below `p`, now.
+std::vector<pid_t> descendents(pid_t p) {
+    std::map<pid_t, std::vector<pid_t>> fills;
+    std::error_code e;
+    for (std::filesystem::directory_iterator it("/proc", e), fi; !e && it != fi; it.increment(e)) {
+        const pid_t q = std::atoi(it->path().filename().c_str());
+        std::string stat = llegirfitxer(it->path().string() + "/stat");
+        size_t tanca = stat.rfind(')');
+        if (q > 0 && tanca != std::string::npos && tanca + 4 < stat.size())
+            fills[std::atoi(stat.c_str() + tanca + 4)].push_back(q);
+    }
+    std::vector<pid_t> r;
+    for (std::vector<pid_t> pendents = {p}; !pendents.empty();) {
+        pid_t q = pendents.back();
+        pendents.pop_back();
+        for (pid_t f : fills[q]) {
+            r.push_back(f);
+            pendents.push_back(f);
+        }
+    }
+    return r;
+}
+
+// morvask-load stopped by a signal stops its busy loops and the forecast
+// it times, removes its work folder, and gives 128 + the signal's number.
+TEST(HostilsEines, MorvaskLoadNoDeixaCarrega) {
+    std::string dir = directoritemporal();
+    const std::string fals = impostor(dir);
+    executar(dir, "mkdir tmp", "", nullptr, nullptr);
+    for (const Senyal& s : senyals()) {
+        SCOPED_TRACE(s.nom);
+        executar(dir, "rm -f pids/*", "", nullptr, nullptr);
+        pid_t p = engega(
+            dir, "env TMPDIR=" + dir + "/tmp " + MORVASK_LOAD_BIN + " --program " + fals + " --runs 1 --loads 2");
+        // The forecast runs in a folder of the work folder, and notes its
+        // pid under that folder's name once the loops are busy.
+        std::string nom;
+        ASSERT_TRUE(esperar([&] {
+            Arbre a = fotografiar(dir + "/pids");
+            nom = a.empty() ? "" : a.rbegin()->first.substr(1);
+            return !nom.empty() && nom[0] != '.';
+        }));
+        std::vector<pid_t> fills = descendents(p);
+        EXPECT_GE(fills.size(), 3u);  // two loops and the forecast
+        kill(p, s.n);
+        EXPECT_EQ(estatde(p), 128 + s.n);
+        for (pid_t q : fills) EXPECT_FALSE(viu(q)) << q;
+        EXPECT_TRUE(fotografiar(dir + "/tmp").empty());
+        mata(fills);
+    }
 }
 
 // A FIFO or a device where a file belongs is refused without a hang, and
