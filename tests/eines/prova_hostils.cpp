@@ -354,7 +354,11 @@ TEST(HostilsEines, NoEsPreparaSotaMembresQueCorren) {
     EXPECT_EQ(estatde(p), 128 + SIGTERM);
     mata(membres);
     EXPECT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
-    EXPECT_EQ(eina(dir, "--member p/x", &errors), 1);
+    // A member's folder away from its experiment has no lock to share.
+    ASSERT_EQ(executar(dir, "cp -r p/membres/a solt", "", nullptr, &errors), 0);
+    EXPECT_EQ(eina(dir, "--member solt", &errors), 1);
+    EXPECT_NE(errors.find("solt is not a member of an experiment's folder"), std::string::npos) << errors;
+    EXPECT_FALSE(fotografiar(dir).count("/solt/membre.txt"));
 }
 
 // A collect stopped while it draws leaves no drawing program running and
