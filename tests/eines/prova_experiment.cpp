@@ -249,7 +249,7 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
                    "member rapida:  dt=60 levels=4 rotation=2 hemispheres=one filter=on\n"
                    "member curt:    dt=30 levels=5 filter=off\n");
     ASSERT_EQ(executar(dir, EINA + " dades/e.txt -j 3", "", &sortida, &errors), 0) << errors;
-    EXPECT_NE(sortida.find("report dades/e/informe/index.html"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("report 'dades/e/informe/index.html'"), std::string::npos) << sortida;
     std::string exp = dir + "/dades/e", informe = exp + "/informe";
     for (const char* f :
          {"index.html", "scores.csv", "scores.md", "mapes-2h.png", "mapes-final.png", "diferencies-2h.png",
@@ -316,32 +316,48 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
 TEST(Experiment, ElsMembresEsReparteixenElsNuclis) {
     // Four members at once of a grid that takes threads (108 x 108 interior
     // points: five by default): each may take a quarter of the cores, as
-    // morvask.run says; the member of a job file, run by itself, all.
-    std::string dir = directoritemporal(), errors;
+    // morvask.run says; the member of a job file, run by itself, all. A
+    // MORVASK_CORES that the program would not take is said by the tool,
+    // and the shares hold.
+    std::string dir = directoritemporal();
     escriurefitxer(dir + "/morvask.txt", entrada(110, 110, 10.0f, 0.5f));
     escriurefitxer(dir + "/e.txt",
                    "analysis = morvask.txt\ndefaults: dt=60 levels=2\nmember a: rotation=1\nmember b: rotation=2\n"
                    "member c: rotation=4\nmember d: rotation=0.5\n");
-    ASSERT_EQ(executar(dir, "env -u MORVASK_CORES -u MORVASK_THREADS " + EINA + " e.txt -j 4", "", nullptr, &errors), 0)
-        << errors;
     cpu_set_t c;
     ASSERT_EQ(sched_getaffinity(0, sizeof c, &c), 0);
     const int nuclis = CPU_COUNT(&c);
-    // (A build whose sweep has no vector path sweeps on one thread.)
-    const bool fils = llegirfitxer(dir + "/e/membres/a/morvask.run").find("\ncami = avx") != std::string::npos;
-    for (const char* m : {"a", "b", "c", "d"}) {
-        std::string run = llegirfitxer(dir + "/e/membres/" + m + "/morvask.run");
-        EXPECT_NE(run.find("\nfils = " + std::to_string(fils ? std::min(5, std::max(1, nuclis / 4)) : 1) + "\n"),
-                  std::string::npos)
-            << run;
+    for (const char* entorn : {"-u MORVASK_CORES", "MORVASK_CORES=abc", "MORVASK_CORES=0", "MORVASK_CORES=2x"}) {
+        SCOPED_TRACE(entorn);
+        const bool dolent = entorn[0] != '-';
+        const std::string avis = "morvask-experiment: warning: " + std::string(entorn) +
+                                 " is not a whole number of at least 1; each member takes its share of the cores (";
+        std::string errors;
+        ASSERT_EQ(executar(dir, "env -u MORVASK_THREADS " + std::string(entorn) + " " + EINA + " e.txt -j 4", "",
+                           nullptr, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(errors.find(avis + std::to_string(std::max(1, nuclis / 4)) + ")\n") != std::string::npos, dolent)
+            << errors;
+        // (A build whose sweep has no vector path sweeps on one thread.)
+        const bool fils = llegirfitxer(dir + "/e/membres/a/morvask.run").find("\ncami = avx") != std::string::npos;
+        for (const char* m : {"a", "b", "c", "d"}) {
+            std::string run = llegirfitxer(dir + "/e/membres/" + m + "/morvask.run");
+            EXPECT_NE(run.find("\nfils = " + std::to_string(fils ? std::min(5, std::max(1, nuclis / 4)) : 1) + "\n"),
+                      std::string::npos)
+                << run;
+            EXPECT_EQ(llegirfitxer(dir + "/e/membres/" + m + "/consola.txt").find("MORVASK_CORES"), std::string::npos);
+        }
+        ASSERT_EQ(executar(dir, "env -u MORVASK_THREADS " + std::string(entorn) + " " + EINA + " --member e/membres/a",
+                           "", nullptr, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(errors.find(avis + std::to_string(nuclis) + ")\n") != std::string::npos, dolent) << errors;
+        EXPECT_NE(llegirfitxer(dir + "/e/membres/a/morvask.run")
+                      .find("\nfils = " + std::to_string(fils ? std::min(5, nuclis) : 1) + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(llegirfitxer(dir + "/e/membres/a/consola.txt").find("MORVASK_CORES"), std::string::npos);
     }
-    ASSERT_EQ(executar(dir, "env -u MORVASK_CORES -u MORVASK_THREADS " + EINA + " --member e/membres/a", "", nullptr,
-                       &errors),
-              0)
-        << errors;
-    EXPECT_NE(llegirfitxer(dir + "/e/membres/a/morvask.run")
-                  .find("\nfils = " + std::to_string(fils ? std::min(5, nuclis) : 1) + "\n"),
-              std::string::npos);
 }
 
 TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
@@ -362,9 +378,9 @@ TEST(Experiment, FitxerDeFeinesAmbGnuParallelIRecollida) {
                    "analysis = morvask.txt\nverify 1h = morvask.txt\ndefaults: dt=60 levels=3\n"
                    "member bo: rotation=1\nmember trenca: dt=15 filter=off\nmember absent: rotation=4\n");
     ASSERT_EQ(executar(dir, EINA + " e.txt --prepare", "", &sortida, &errors), 0) << errors;
-    EXPECT_NE(sortida.find("parallel < e/feines.txt"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("parallel < 'e/feines.txt'"), std::string::npos) << sortida;
     // sbatch alone returns before the array has run.
-    EXPECT_NE(sortida.find("sbatch --wait e/feines.slurm"), std::string::npos) << sortida;
+    EXPECT_NE(sortida.find("sbatch --wait 'e/feines.slurm'"), std::string::npos) << sortida;
     EXPECT_FALSE(llegirfitxer(dir + "/e/membres/bo/morvask.txt").empty());
     EXPECT_TRUE(llegirfitxer(dir + "/e/membres/bo/morvask.dat").empty());  // nothing run yet
     std::string feines = llegirfitxer(dir + "/e/feines.txt");

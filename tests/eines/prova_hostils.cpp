@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
 
 #include "ajuda.h"
 #include "eines/eines.h"
@@ -34,6 +41,107 @@ std::string experiment() {
 // Runs the tool in `dir`; its status, with what it said in `errors`.
 int eina(const std::string& dir, const std::string& arguments, std::string* errors = nullptr) {
     return executar(dir, "timeout 120 " + EINA + " " + arguments, "", nullptr, errors);
+}
+
+// A command started in `dir` as a shell in the foreground starts it (no
+// signal ignored), its standard output and error into .engegat and
+// .engegat.errors there, for a test to signal.
+pid_t engega(const std::string& dir, const std::string& ordre) {
+    pid_t p = fork();
+    if (p == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        for (int n = 1; n < NSIG; n++) signal(n, SIG_DFL);
+        sigset_t cap;
+        sigemptyset(&cap);
+        sigprocmask(SIG_SETMASK, &cap, nullptr);
+        execl("/bin/sh", "sh", "-c", ("exec " + ordre + " </dev/null >.engegat 2>.engegat.errors").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    return p;
+}
+
+// Waits until `fet` holds (a safety limit, not a measurement: a hang fails
+// the test instead of stopping the suite).
+bool esperar(const std::function<bool()>& fet) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fet()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The status of a process started by engega, as a shell gives it (128 + n
+// for signal n); -1, with the process killed, when it does not end.
+int estatde(pid_t p) {
+    int st = 0;
+    if (!esperar([&] { return waitpid(p, &st, WNOHANG) == p; })) {
+        kill(p, SIGKILL);
+        waitpid(p, &st, 0);
+        return -1;
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+// Whether the process runs (a zombie has ended).
+bool viu(pid_t p) {
+    std::string stat = llegirfitxer("/proc/" + std::to_string(p) + "/stat");
+    size_t tanca = stat.rfind(')');
+    return tanca != std::string::npos && tanca + 2 < stat.size() && stat[tanca + 2] != 'Z';
+}
+
+// A program that stands in for morvask (or another the tools run): it
+// notes its pid in DIR/pids/NAME, NAME its folder's, and waits.
+std::string impostor(const std::string& dir, const std::string& nom = "fals") {
+    executar(dir, "mkdir -p pids", "", nullptr, nullptr);
+    const std::string pids = "'" + dir + "/pids'";
+    escriurefitxer(dir + "/" + nom, "#!/bin/sh\necho $$ > " + pids + "/.$$ && mv " + pids + "/.$$ " + pids +
+                                        "/\"$(basename \"$PWD\")\"\nexec sleep 600\n");
+    chmod((dir + "/" + nom).c_str(), 0755);
+    return dir + "/" + nom;
+}
+
+// The pids noted by the impostors for these folder names, once
+// all are there ({} when they are not).
+std::vector<pid_t> pidsde(const std::string& dir, const std::vector<std::string>& noms) {
+    std::vector<pid_t> p;
+    bool tots = esperar([&] {
+        for (const std::string& n : noms)
+            if (llegirfitxer(dir + "/pids/" + n).empty()) return false;
+        return true;
+    });
+    if (!tots) return p;
+    for (const std::string& n : noms) p.push_back(std::atoi(llegirfitxer(dir + "/pids/" + n).c_str()));
+    return p;
+}
+
+// Ends what a tool left behind, so that a failing test leaves nothing
+// running either.
+void mata(const std::vector<pid_t>& pids) {
+    for (pid_t p : pids)
+        if (viu(p)) kill(p, SIGKILL);
+}
+
+// Whether the experiment folder's lock is free.
+bool lliure(const std::string& dir) {
+    int fd = open((dir + "/.morvask-experiment").c_str(), O_RDONLY);
+    bool r = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) close(fd);
+    return r;
+}
+
+// The signals that end a process and only come from outside, with the
+// names the tools give them.
+struct Senyal {
+    int n;
+    std::string nom;
+};
+std::vector<Senyal> senyals() {
+    return {{SIGHUP, "SIGHUP"},          {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"},
+            {SIGALRM, "SIGALRM"},        {SIGTERM, "SIGTERM"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+            {SIGVTALRM, "SIGVTALRM"},    {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"}, {SIGPWR, "SIGPWR"},
+            {SIGRTMIN + 1, "SIGRTMIN+1"}};
 }
 
 TEST(HostilsEines, UnSaltDeLiniaNoEsFaOrdre) {
@@ -67,13 +175,36 @@ TEST(HostilsEines, UnSaltDeLiniaNoEsFaOrdre) {
         std::string cita;
         for (char ch : nom) cita += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
         cita = "'" + cita + "'";
-        ASSERT_EQ(executar(dir, EINA + " e.txt --prepare -o " + cita, "", nullptr, &errors), 0) << nom << errors;
+        std::string sortida;
+        ASSERT_EQ(executar(dir, EINA + " e.txt --prepare -o " + cita, "", &sortida, &errors), 0) << nom << errors;
         std::string d = nom[0] == '-' ? "./" + nom : nom;
         if (nom[0] == '-') cita = "./" + cita;
+        // Every path of the lines to paste, pasted, is the path.
+        auto tros = [&](const std::string& davant, const std::string& despres) {
+            size_t a = sortida.find(davant);
+            if (a == std::string::npos) return std::string("(no '" + davant + "')");
+            a += davant.size();
+            // (")": the last on the line.)
+            size_t b = despres == ")" ? sortida.rfind(')', sortida.find('\n', a)) : sortida.find(despres, a);
+            return sortida.substr(a, b - a);
+        };
+        auto pegat = [&](const std::string& text) {
+            std::string llegit;
+            executar(dir, "printf %s " + text, "", &llegit, nullptr);
+            return llegit;
+        };
+        EXPECT_EQ(pegat(tros("set up in ", "\n")), d + "/membres") << sortida;
+        EXPECT_EQ(pegat(tros("parallel < ", "   (or:")), d + "/feines.txt") << sortida;
+        EXPECT_EQ(pegat(tros("sbatch --wait ", ")")), d + "/feines.slurm") << sortida;
+        EXPECT_EQ(pegat(tros("--collect ", "\n")), d) << sortida;
+        std::string collect = "--collect " + tros("--collect ", "\n");
         EXPECT_EQ(executar(dir, "bash " + cita + "/feines.txt", "", nullptr, &errors), 0) << nom << errors;
         EXPECT_EQ(executar(dir, "SLURM_ARRAY_TASK_ID=2 bash " + cita + "/feines.slurm", "", nullptr, &errors), 0)
             << nom << errors;
         EXPECT_NE(llegirfitxer(dir + "/" + d + "/membres/b/membre.txt").find("estat = 0\n"), std::string::npos) << nom;
+        ASSERT_EQ(executar(dir, EINA + " " + collect, "", &sortida, &errors), 0) << nom << errors;
+        EXPECT_EQ(pegat(tros("scores in ", ", report ")), d + "/scores.csv") << sortida;
+        EXPECT_EQ(pegat(tros(", report ", "\n")), d + "/informe/index.html") << sortida;
         EXPECT_FALSE(fotografiar(dir).count("/PWNED")) << nom;
         std::string slurm = llegirfitxer(dir + "/" + d + "/feines.slurm");
         // sbatch reads the value between double quotes, with \ escaping.
@@ -153,13 +284,159 @@ TEST(HostilsEines, DosExperimentsNoComparteixenCarpeta) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     Arbre abans = fotografiar(dir);
-    for (const char* a : {"e.txt -o out", "e.txt -o out --prepare", "--collect out"}) {
+    for (const char* a : {"e.txt -o out", "e.txt -o out --prepare", "--collect out", "--member out/membres/a"}) {
         EXPECT_EQ(eina(dir, a, &errors), 1) << a;
         EXPECT_NE(errors.find("out is in use by another morvask-experiment"), std::string::npos) << a << errors;
         EXPECT_EQ(fotografiar(dir), abans) << a;
     }
     close(fd);
     EXPECT_EQ(eina(dir, "--collect out", &errors), 0) << errors;
+}
+
+// A signal that ends the tool ends the members it runs, with -j and as the
+// member of a job file, waits for them, and gives 128 + its number; one
+// that kills it outright (SIGKILL) ends them too.
+TEST(HostilsEines, UnSenyalAturaElsMembres) {
+    std::string dir = experiment(), errors;
+    const std::string fals = impostor(dir);
+    ASSERT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
+    struct {
+        std::string arguments, carpeta;
+        std::vector<std::string> membres;
+    } maneres[] = {
+        {"e.txt -j 2 -o s", "s", {"a", "b"}},
+        {"--member p/membres/a", "p", {"a"}},
+    };
+    for (auto& m : maneres)
+        for (const Senyal& s : senyals()) {
+            SCOPED_TRACE(m.arguments + ", " + s.nom);
+            executar(dir, "rm -f pids/*", "", nullptr, nullptr);
+            pid_t p = engega(dir, EINA + " " + m.arguments + " --morvask " + fals);
+            std::vector<pid_t> membres = pidsde(dir, m.membres);
+            ASSERT_EQ(membres.size(), m.membres.size());
+            kill(p, s.n);
+            EXPECT_EQ(estatde(p), 128 + s.n);
+            EXPECT_NE(llegirfitxer(dir + "/.engegat.errors")
+                          .find("morvask-experiment: stopped by signal " + std::to_string(s.n) + " (" + s.nom + ")"),
+                      std::string::npos)
+                << llegirfitxer(dir + "/.engegat.errors");
+            for (pid_t q : membres) EXPECT_FALSE(viu(q)) << q;
+            EXPECT_TRUE(lliure(dir + "/" + m.carpeta));
+            mata(membres);
+        }
+    executar(dir, "rm -f pids/*", "", nullptr, nullptr);
+    pid_t p = engega(dir, EINA + " e.txt -j 2 -o s --morvask " + fals);
+    std::vector<pid_t> membres = pidsde(dir, {"a", "b"});
+    ASSERT_EQ(membres.size(), 2u);
+    kill(p, SIGKILL);
+    EXPECT_EQ(estatde(p), 128 + SIGKILL);
+    EXPECT_TRUE(esperar([&] { return !viu(membres[0]) && !viu(membres[1]); }));
+    mata(membres);
+}
+
+// While members of a prepared folder run, it is theirs: the folder is not
+// prepared again, run into or collected under them (each would take the
+// place of what they write), and they share it with each other.
+TEST(HostilsEines, NoEsPreparaSotaMembresQueCorren) {
+    std::string dir = experiment(), errors;
+    const std::string fals = impostor(dir);
+    ASSERT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
+    pid_t p = engega(dir, EINA + " --member p/membres/a --morvask " + fals);
+    std::vector<pid_t> membres = pidsde(dir, {"a"});
+    ASSERT_EQ(membres.size(), 1u);
+    Arbre abans = fotografiar(dir);
+    for (const char* a : {"e.txt --prepare -o p", "e.txt -o p", "--collect p"}) {
+        EXPECT_EQ(eina(dir, a, &errors), 1) << a;
+        EXPECT_NE(errors.find("members of p are still running (from its job file): wait for them"), std::string::npos)
+            << a << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << a;
+    }
+    EXPECT_EQ(eina(dir, "--member p/membres/b", &errors), 0) << errors;
+    kill(p, SIGTERM);
+    EXPECT_EQ(estatde(p), 128 + SIGTERM);
+    mata(membres);
+    EXPECT_EQ(eina(dir, "e.txt --prepare -o p", &errors), 0) << errors;
+    // A member's folder away from its experiment has no lock to share.
+    ASSERT_EQ(executar(dir, "cp -r p/membres/a solt", "", nullptr, &errors), 0);
+    EXPECT_EQ(eina(dir, "--member solt", &errors), 1);
+    EXPECT_NE(errors.find("solt is not a member of an experiment's folder"), std::string::npos) << errors;
+    EXPECT_FALSE(fotografiar(dir).count("/solt/membre.txt"));
+}
+
+// A collect stopped while it draws leaves no drawing program running and
+// no scratch folder.
+TEST(HostilsEines, UnaRecollidaAturadaNoDeixaRes) {
+    std::string dir = experiment(), errors;
+    ASSERT_EQ(eina(dir, "e.txt -o out", &errors), 0) << errors;
+    executar(dir, "mkdir -p bin tmp", "", nullptr, nullptr);
+    impostor(dir, "bin/grads");
+    pid_t p = engega(dir, "env PATH=" + dir + "/bin:$PATH TMPDIR=" + dir + "/tmp " + EINA + " --collect out");
+    // GrADS runs in a scratch folder, and notes its pid under that name.
+    std::string nom;
+    ASSERT_TRUE(esperar([&] {
+        Arbre a = fotografiar(dir + "/pids");
+        nom = a.empty() ? "" : a.rbegin()->first.substr(1);
+        return !nom.empty() && nom[0] != '.';
+    }));
+    std::vector<pid_t> grads = pidsde(dir, {nom});
+    ASSERT_EQ(grads.size(), 1u);
+    kill(p, SIGTERM);
+    EXPECT_EQ(estatde(p), 128 + SIGTERM);
+    EXPECT_FALSE(viu(grads[0]));
+    EXPECT_TRUE(fotografiar(dir + "/tmp").empty());
+    mata(grads);
+}
+
+// Every process below `p`, now.
+std::vector<pid_t> descendents(pid_t p) {
+    std::map<pid_t, std::vector<pid_t>> fills;
+    std::error_code e;
+    for (std::filesystem::directory_iterator it("/proc", e), fi; !e && it != fi; it.increment(e)) {
+        const pid_t q = std::atoi(it->path().filename().c_str());
+        std::string stat = llegirfitxer(it->path().string() + "/stat");
+        size_t tanca = stat.rfind(')');
+        if (q > 0 && tanca != std::string::npos && tanca + 4 < stat.size())
+            fills[std::atoi(stat.c_str() + tanca + 4)].push_back(q);
+    }
+    std::vector<pid_t> r;
+    for (std::vector<pid_t> pendents = {p}; !pendents.empty();) {
+        pid_t q = pendents.back();
+        pendents.pop_back();
+        for (pid_t f : fills[q]) {
+            r.push_back(f);
+            pendents.push_back(f);
+        }
+    }
+    return r;
+}
+
+// morvask-load stopped by a signal stops its busy loops and the forecast
+// it times, removes its work folder, and gives 128 + the signal's number.
+TEST(HostilsEines, MorvaskLoadNoDeixaCarrega) {
+    std::string dir = directoritemporal();
+    const std::string fals = impostor(dir);
+    executar(dir, "mkdir tmp", "", nullptr, nullptr);
+    for (const Senyal& s : senyals()) {
+        SCOPED_TRACE(s.nom);
+        executar(dir, "rm -f pids/*", "", nullptr, nullptr);
+        pid_t p = engega(
+            dir, "env TMPDIR=" + dir + "/tmp " + MORVASK_LOAD_BIN + " --program " + fals + " --runs 1 --loads 2");
+        // The forecast runs in a folder of the work folder, and notes its
+        // pid under that folder's name once the loops are busy.
+        std::string nom;
+        ASSERT_TRUE(esperar([&] {
+            Arbre a = fotografiar(dir + "/pids");
+            nom = a.empty() ? "" : a.rbegin()->first.substr(1);
+            return !nom.empty() && nom[0] != '.';
+        }));
+        std::vector<pid_t> fills = descendents(p);
+        EXPECT_GE(fills.size(), 3u);  // two loops and the forecast
+        kill(p, s.n);
+        EXPECT_EQ(estatde(p), 128 + s.n);
+        for (pid_t q : fills) EXPECT_FALSE(viu(q)) << q;
+        EXPECT_TRUE(fotografiar(dir + "/tmp").empty());
+        mata(fills);
+    }
 }
 
 // A FIFO or a device where a file belongs is refused without a hang, and

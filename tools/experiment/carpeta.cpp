@@ -69,18 +69,42 @@ std::string aliena(const std::string& dir) {
     return "";
 }
 
+// The lock is exclusive for the tool that prepares, runs or collects the
+// folder, and shared among the members that its job file runs.
 void bloca(const std::string& dir) {
     std::string m = dir + "/" + MARCA;
     int fd = open(m.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) throw std::runtime_error("cannot open " + m + ": " + std::strerror(errno));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A shared lock taken where the exclusive one is not: only members hold it.
+        const bool membres = flock(fd, LOCK_SH | LOCK_NB) == 0;
         close(fd);
+        if (membres)
+            throw std::runtime_error("members of " + dir +
+                                     " are still running (from its job file): wait for them, or give another -o DIR");
         throw std::runtime_error(dir + " is in use by another morvask-experiment: wait for it, or give another -o DIR");
     }
     fdmarca = fd;
 }
 
 }  // namespace
+
+void comparteix(const std::string& md) {
+    std::string m = md + "/../../" + MARCA;
+    int fd = open(m.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        throw std::runtime_error(md + " is not a member of an experiment's folder (no " + MARCA +
+                                 " two folders up): prepare it with --prepare");
+    // A file system without locks runs the member unlocked, as before.
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        std::string dir = md;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        throw std::runtime_error(pare(pare(dir)) +
+                                 " is in use by another morvask-experiment: wait for it, then run the member");
+    }
+    fdmarca = fd;
+}
 
 Presa ocupa(const std::string& dir) {
     Presa p;

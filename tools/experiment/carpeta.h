@@ -30,6 +30,13 @@ Presa ocupa(const std::string& dir);
 // without its experiment.txt or without the marker. Throws std::runtime_error.
 void bloqueja(const std::string& dir);
 
+// Takes the lock of the experiment whose member `md` (DIR/membres/NAME)
+// is about to run, shared with its other members until this process ends,
+// so that DIR is not prepared again or collected under them; refuses a
+// folder without the marker, and one that another morvask-experiment
+// prepares, runs or collects. Throws std::runtime_error.
+void comparteix(const std::string& md);
+
 // A new folder in `dir` to prepare the experiment in, out of the way of
 // the one it replaces.
 std::string nou(const std::string& dir);

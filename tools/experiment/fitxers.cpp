@@ -15,6 +15,7 @@
 #include "io/dades.h"
 #include "io/fitxers.h"
 #include "io/resum.h"
+#include "tools/experiment/senyals.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +40,8 @@ std::string llegir(const std::string& cami) {
 }
 
 void escriure(const std::string& cami, const std::string& text) {
+    // Where a tool stopped by a signal looks, also between its programs.
+    comprovasenyal();
     std::ofstream f(cami, std::ios::binary | std::ios::trunc);
     f << text;
     f.close();
@@ -72,6 +75,12 @@ std::string absolut(const std::string& cami) {
 
 std::string relatiu(const std::string& base, const std::string& cami) {
     return cami.empty() || cami[0] == '/' ? cami : base + "/" + cami;
+}
+
+std::string cometes(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
 }
 
 std::string jomateix() {

@@ -29,6 +29,10 @@ std::string pare(const std::string& cami);
 std::string absolut(const std::string& cami);
 std::string relatiu(const std::string& base, const std::string& cami);
 
+// `s` as a shell reads it back whole: between single quotes, each quote
+// in it as '\''. Every path in a command the tool prints or writes.
+std::string cometes(const std::string& s);
+
 // This program's own path.
 std::string jomateix();
 bool executable(const std::string& cami);

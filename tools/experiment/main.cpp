@@ -26,6 +26,7 @@
 #include "tools/experiment/processos.h"
 #include "tools/experiment/preparacio.h"
 #include "tools/experiment/recollida.h"
+#include "tools/experiment/senyals.h"
 
 namespace morvask::experiment {
 namespace {
@@ -214,12 +215,14 @@ int ordres(int argc, char** argv) {
     prepara(e, base, dir, text, morvask);
     if (nomesprepara) {
         // sbatch alone returns once the array is queued, and a --collect
-        // straight after it finds the members not yet run.
+        // straight after it finds the members not yet run. Each path as
+        // the shell reads it back, for the lines to be pasted.
         std::printf(
-            "morvask-experiment: %zu members set up in %s/membres\n"
-            "morvask-experiment: run them with:  parallel < %s/feines.txt   (or: sbatch --wait %s/feines.slurm)\n"
+            "morvask-experiment: %zu members set up in %s\n"
+            "morvask-experiment: run them with:  parallel < %s   (or: sbatch --wait %s)\n"
             "morvask-experiment: then:           morvask-experiment --collect %s\n",
-            e.membres.size(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
+            e.membres.size(), cometes(dir + "/membres").c_str(), cometes(dir + "/feines.txt").c_str(),
+            cometes(dir + "/feines.slurm").c_str(), cometes(dir).c_str());
         return 0;
     }
     executa(dir, e.membres, static_cast<int>(std::min<long>(j, static_cast<long>(e.membres.size()))), absolut(morvask));
@@ -229,8 +232,15 @@ int ordres(int argc, char** argv) {
 }  // namespace morvask::experiment
 
 int main(int argc, char** argv) {
+    using namespace morvask::experiment;
+    instalasenyals();
     try {
-        return morvask::experiment::ordres(argc, argv);
+        int r = ordres(argc, argv);
+        comprovasenyal();
+        return r;
+    } catch (const Aturada& x) {
+        std::fprintf(stderr, "morvask-experiment: %s\n", x.what());
+        return 128 + x.senyal;
     } catch (const std::exception& x) {
         std::fprintf(stderr, "morvask-experiment: %s\n", x.what());
         return 1;

@@ -28,6 +28,16 @@ std::string carpetatemporal() {
     return mkdtemp(&plantilla[0]) ? plantilla : "";
 }
 
+// A scratch folder, removed however the drawing ends (a write that fails,
+// a signal that stops the tool).
+struct Esborrany {
+    std::string cami;
+    ~Esborrany() {
+        std::error_code e;
+        std::filesystem::remove_all(cami, e);
+    }
+};
+
 // One page of panels drawn by GrADS from the given fields (an empty field:
 // not reached); returns "" or why it was not drawn.
 std::string panells(const std::string& inf, const std::string& nom, const Camp& a, const std::string& titol,
@@ -39,6 +49,7 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     if (gsf.empty()) return "morvask.gsf is missing";
     std::string feina = carpetatemporal();
     if (feina.empty()) return "no scratch folder";
+    Esborrany esborrany{feina};
     std::string dades;
     double lo = 1e30, hi = -1e30, maxabs = 0;
     for (const auto& c : camps)
@@ -107,7 +118,6 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         r = "GrADS did not draw " + nom + ":\n" + log.substr(0, 2000);
     else
         escriure(inf + "/" + nom, llegir(feina + "/panell.png"));
-    buidadirectori(feina);
     return r;
 }
 

@@ -18,13 +18,6 @@ const char* PLANTILLA =
     "DSET ^morvask.dat\nTITLE forecast\nUNDEF -9999\nXDEF    72 LINEAR 0.0 5.0\nYDEF 36 LINEAR 0.0 2.5\n"
     "ZDEF 1 LEVELS 500\nTDEF 900 LINEAR 12Z12mar2001 1hr\nVARS 1\nZ 1 99 altura geopotencial de 500 hPa\nENDVARS\n";
 
-// Quoted for the shell that runs each line of the job file.
-std::string cometes(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-
 // Quoted for sbatch, which reads an #SBATCH line's value between double
 // quotes with backslash escapes (and takes an unquoted '#' as a comment).
 std::string cometesslurm(const std::string& s) {

@@ -19,13 +19,16 @@ struct Ordre {
     std::vector<std::string> entorn;     // NAME=VALUE set for it on top of this environment
 };
 
-// Starts the program; throws std::runtime_error when no process can be
-// made. A program that cannot be run, or a file it cannot open, ends the
-// new process with status 127.
+// Starts the program in a process group of its own, noted until it is
+// waited for (tools/experiment/senyals.h); throws std::runtime_error when
+// no process can be made, Aturada when a signal has come. A program that
+// cannot be run, or a file it cannot open, ends the new process with
+// status 127.
 pid_t comenca(const Ordre& o);
 
 // Waits for the process: its exit status, or 128 + the signal that ended
-// it; throws when it is not a child of this one.
+// it; throws when it is not a child of this one, Aturada when a signal
+// comes meanwhile.
 int espera(pid_t p);
 
 // comenca, then espera.

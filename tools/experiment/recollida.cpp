@@ -137,7 +137,8 @@ int recull(const std::string& dir, int amplada, int alcada) {
     for (const Resultat& r : rs)
         std::printf("morvask-experiment: %-12s %s, %d levels%s\n", r.m.nom.c_str(), r.estat.c_str(), r.registres,
                     r.segons >= 0 ? (", " + fmt(r.segons, "%.2f") + " s").c_str() : "");
-    std::printf("morvask-experiment: scores in %s/scores.csv, report %s/index.html\n", dir.c_str(), inf.c_str());
+    std::printf("morvask-experiment: scores in %s, report %s\n", cometes(dir + "/scores.csv").c_str(),
+                cometes(inf + "/index.html").c_str());
     int fets = 0;
     for (const Resultat& r : rs) fets += r.final == "complet" || r.final == "noconvergeix";
     return fets;
