@@ -113,12 +113,16 @@ int main(int argc, char** argv) {
     if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
     size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;
     if (dades.empty()) error(dir + "/morvask.dat is empty");
-    if (dades.size() % registre)
+    // A run still going is caught between two writes now and then: its
+    // whole records are read (tempsrun says it has not ended). A record cut
+    // short in any other run is a fault of the file.
+    size_t nt = dades.size() / registre;
+    if (dades.size() % registre && (nt == 0 || acabament(dir).final != "encurs"))
         error(dir + "/morvask.dat holds " + std::to_string(dades.size()) + " bytes, not a whole number of " +
               std::to_string(d.y.n) + " x " + std::to_string(d.x.n) + " records");
     Temps temps;
     try {
-        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, dades.size() / registre, dt, dtdonat, inicidonat);
+        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, nt, dt, dtdonat, inicidonat);
     } catch (const std::runtime_error& x) {
         error(x.what());
     }

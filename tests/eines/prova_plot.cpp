@@ -314,4 +314,28 @@ TEST(Plot, ErrorsClars) {
     EXPECT_NE(ajuda.find("Usage: morvask-plot"), std::string::npos);
 }
 
+// A run still going is read between two of its writes: its whole records
+// are drawn, and the tool says the run has not ended. A record cut short
+// in a run that ended is a fault of the file.
+TEST(Plot, UnaRunEnCursDibuixaElsRegistresSencers) {
+    NECESSITA("grads", "grads");
+    std::string dir = executaexample(4), errors, sortida;
+    const std::string dades = llegirfitxer(dir + "/morvask.dat"), run = llegirfitxer(dir + "/morvask.run");
+    escriurefitxer(dir + "/morvask.dat", dades.substr(0, dades.size() / 4 * 2 + 1000));
+    std::string encurs = run.substr(0, run.find("registres = ")) + "registres = 2\nfinal = encurs\n";
+    escriurefitxer(dir + "/morvask.run", encurs);
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --size 400x300", "", &sortida, &errors), 0) << errors;
+    EXPECT_NE(sortida.find("2 maps in ./plots/latlon (frame0000.png to frame0001.png)"), std::string::npos) << sortida;
+    EXPECT_EQ(errors,
+              "morvask-plot: warning: the run has not finished (final = encurs): still going, or stopped without a "
+              "word\n");
+    EXPECT_NE(llegirfitxer(dir + "/morvask-temps.ctl").find("TDEF 2 LINEAR"), std::string::npos);
+    escriurefitxer(dir + "/morvask.run", run);
+    EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor", "", nullptr, &errors), 1);
+    EXPECT_NE(errors.find("morvask.dat holds " + std::to_string(dades.size() / 2 + 1000) +
+                          " bytes, not a whole number of 37 x 73 records"),
+              std::string::npos)
+        << errors;
+}
+
 }  // namespace
