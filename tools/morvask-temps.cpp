@@ -126,6 +126,13 @@ int main(int argc, char** argv) {
     } catch (const std::runtime_error& x) {
         error(x.what());
     }
+    // GrADS counts a time axis in minutes in 32 bits: past that its maps
+    // come out blank.
+    const long RELLOTGE = 2147483647;
+    if (temps.dt > RELLOTGE || (nt > 1 && nt - 1 > static_cast<size_t>(RELLOTGE / temps.dt)))
+        error("the " + std::to_string(nt) + " records of " + dir + "/morvask.dat, " + std::to_string(temps.dt) +
+              " minutes apart, reach past what GrADS counts: (records - 1) x time step must be at most " +
+              std::to_string(RELLOTGE) + " minutes (about 4083 years)");
     for (const std::string& a : temps.avisos) std::fprintf(stderr, "%s: warning: %s\n", nom.c_str(), a.c_str());
     if (temps.grads.empty()) error(dir + "/morvask.ctl has no TDEF line");
     std::string cami = dir + "/morvask-temps.ctl";

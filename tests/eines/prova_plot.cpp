@@ -293,11 +293,11 @@ TEST(Plot, ErrorsClars) {
         {"--dir " + buit, "no morvask.dat in"},
         {"--dir " + truncat, "not a whole number of 37 x 73 records"},
         {"--dir /nonexistent", "no morvask.ctl in /nonexistent"},
-        {"--dt quinze", "--dt needs a positive whole number of minutes, not 'quinze'"},
-        {"--dt 7.5", "--dt needs a positive whole number of minutes, not '7.5'"},
+        {"--dt quinze", "--dt needs a whole number of minutes from 1 to 2147483647, not 'quinze'"},
+        {"--dt 7.5", "--dt needs a whole number of minutes from 1 to 2147483647, not '7.5'"},
         {"--start 2020-06-13", "--start needs YYYY-MM-DDTHH:MMZ"},
-        {"--size 100x80", "--size needs WIDTHxHEIGHT in pixels, at least 200x150, not '100x80'"},
-        {"--jobs 0", "--jobs needs a positive whole number, not '0'"},
+        {"--size 100x80", "--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000, not '100x80'"},
+        {"--jobs 0", "--jobs needs a whole number from 1 to 256, not '0'"},
         {"--dir " + sensepas, "morvask.run gives no time step (dtmin = nothing)"},
         {"--dir " + sud + " --proj nps", "--proj nps draws the Northern Hemisphere, and this grid lies south"},
         {"--dt", "--dt needs a value"},
@@ -336,6 +336,53 @@ TEST(Plot, UnaRunEnCursDibuixaElsRegistresSencers) {
                           " bytes, not a whole number of 37 x 73 records"),
               std::string::npos)
         << errors;
+}
+
+// A number out of its range is refused with the range before anything is
+// drawn or written, and a time axis longer than GrADS counts (it would
+// draw blank maps) before morvask-temps.ctl is written.
+TEST(Plot, UnNombreForaDeMargeEsRefusaAbansDeDibuixar) {
+    std::string dir = executaexample(3);  // 30 minutes
+    const std::string run = llegirfitxer(dir + "/morvask.run");
+    auto ambpas = [&](const std::string& dtmin) {
+        std::string r = run;
+        r.replace(r.find("dtmin = 30\n"), 11, "dtmin = " + dtmin + "\n");
+        return r;
+    };
+    const std::string llarg =
+        " minutes apart, reach past what GrADS counts: (records - 1) x time step must be at most "
+        "2147483647 minutes (about 4083 years)";
+    struct {
+        std::string arguments, run, missatge;
+    } casos[] = {
+        {"--jobs 99999999999999999999", run, "--jobs needs a whole number from 1 to 256, not '99999999999999999999'"},
+        {"--size 20000x15000 --levels 1-1", run,
+         "--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000, not '20000x15000'"},
+        {"--every 99999999999999999999", run, "--every needs a whole number from 1 to 1000000, not"},
+        {"--levels 1-99999999999999999999", run,
+         "--levels needs FIRST-LAST, time levels from 1 (the analysis) to 1000000, not"},
+        {"--hours 0-99999999999999999999", run, "--hours needs FROM-TO in hours since the start, from 0 to 35791394"},
+        {"--dt 99999999999999999999", "", "--dt needs a whole number of minutes from 1 to 2147483647, not"},
+        {"", ambpas("2147483647"), "the 3 records of ./morvask.dat, 2147483647" + llarg},
+        {"--descriptor", ambpas("1073741824"), "the 3 records of ./morvask.dat, 1073741824" + llarg},
+    };
+    for (auto& c : casos) {
+        if (c.run.empty())
+            std::remove((dir + "/morvask.run").c_str());
+        else
+            escriurefitxer(dir + "/morvask.run", c.run);
+        Arbre abans = fotografiar(dir);
+        std::string errors;
+        EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_NE(errors.find("morvask-plot: " + c.missatge), std::string::npos) << c.arguments << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.arguments;
+    }
+    // Two records a whole GrADS clock apart still read.
+    escriurefitxer(dir + "/morvask.run", ambpas("1073741823"));
+    std::string errors;
+    EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor", "", nullptr, &errors), 0) << errors;
+    EXPECT_NE(llegirfitxer(dir + "/morvask-temps.ctl").find("TDEF 3 LINEAR 12Z12mar2001 1073741823mn"),
+              std::string::npos);
 }
 
 }  // namespace
