@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::string EXECUTA = std::string(EINES_PROVES_DIR) + "/../../tools/executa";
+const std::string ARREL = std::string(EINES_PROVES_DIR) + "/../..";
+const std::string EXECUTA = ARREL + "/tools/executa";
 const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
 const std::string TIPICA = "1\n3\n1\ns\nn\n";
 
@@ -151,6 +152,77 @@ TEST(Make, UnaRunBuidaOQueNoHaAcabatNomenaLaDarreraAcabada) {
     escriurefitxer(d + "/morvask.dat", "");
     EXPECT_EQ(executar(d, TEMPS + " --check " + d + "/runs " + d, "", &sortida, &errors), 1);
     EXPECT_NE(errors.find("no run in " + d + "/runs has ended; run 'make run' first"), std::string::npos) << errors;
+}
+
+// `s` as one word of the shell.
+std::string cita(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+// make hands every value to the shell as one word: a build folder, a run
+// or an option with a space, a quote or a ; is a name, never a command.
+// The Makefile runs in a folder of the test, beside links to the tools and
+// the example, with a cmake that builds nothing (the build folder holds
+// the built programs already), so that a command let loose touches
+// INJECTED there.
+TEST(Make, UnValorEsUnNomINoUnaOrdre) {
+    NECESSITA("make", "make");
+    NECESSITA("grads", "grads");
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    std::string d = directoritemporal(), sortida, errors;
+    const std::string b = "b d;touch INJECTED";
+    ASSERT_EQ(executar(d,
+                       "mkdir fals " + cita(b) + " && ln -s " + ARREL + "/tools tools && ln -s " + ARREL +
+                           "/examples examples && ln -s " + MORVASK_BIN + " " + cita(b + "/morvask") + " && ln -s " +
+                           TEMPS + " " + cita(b + "/morvask-temps") + " && ln -s " + MORVASK_NETCDF_BIN + " " +
+                           cita(b + "/morvask-netcdf"),
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    escriurefitxer(d + "/fals/cmake",
+                   "#!/bin/sh\ncase \"$*\" in *'--target help'*) echo '... morvask-netcdf' ;; esac\n");
+    chmod((d + "/fals/cmake").c_str(), 0755);
+    auto fes = [&](const std::string& arguments, const std::string& respostes = "") {
+        return executar(d, "PATH=" + d + "/fals:$PATH make -s -f " + ARREL + "/Makefile NODEPS=1 " + arguments,
+                        respostes, &sortida, &errors);
+    };
+    ASSERT_EQ(fes("run BUILD=" + cita(b), TIPICA), 0) << errors;
+    EXPECT_NE(sortida.find("Results (" + b + "/run -> runs/"), std::string::npos) << sortida;
+    ASSERT_EQ(executar(d, "cp -r " + cita(b + "/run/") + " 'my run'", "", nullptr, &errors), 0) << errors;
+    struct {
+        std::string arguments;
+        bool bo;
+        std::string que;  // a file it makes, or what it says
+    } casos[] = {
+        {"plot BUILD=" + cita(b), true, b + "/run/plots/latlon/frame0002.png"},
+        {"netcdf BUILD=" + cita(b) + " RUN='my run'", true, "my run/morvask.nc"},
+        {"plot BUILD=" + cita(b) + " RUN='r;touch INJECTED;x'", false, "r;touch INJECTED;x holds no results"},
+        {"plot BUILD=" + cita(b) + " PROJ='latlon;touch INJECTED'", false,
+         "--proj is latlon, nps or sps, not 'latlon;touch INJECTED'"},
+        {"netcdf BUILD=" + cita(b) + " RUN='my run' DT='30;touch INJECTED'", false, "not '30;touch INJECTED'"},
+        {"plot BUILD=" + cita(b) + " START=\"2020'06;touch INJECTED\"", false, "--start needs YYYY-MM-DDTHH:MMZ"},
+    };
+    for (auto& c : casos) {
+        int estat = fes(c.arguments);
+        if (c.bo) {
+            EXPECT_EQ(estat, 0) << c.arguments << ": " << errors;
+            EXPECT_FALSE(llegirfitxer(d + "/" + c.que).empty()) << c.arguments;
+        } else {
+            EXPECT_NE(estat, 0) << c.arguments;
+            EXPECT_NE(errors.find(c.que), std::string::npos) << c.arguments << ": " << errors;
+        }
+        EXPECT_EQ(access((d + "/INJECTED").c_str(), F_OK), -1) << c.arguments;
+    }
+    // make clean removes the build folder it is given, and nothing beside it.
+    ASSERT_EQ(executar(d, "mkdir x keep", "", nullptr, &errors), 0);
+    EXPECT_EQ(fes("clean BUILD='x keep'"), 0) << errors;
+    EXPECT_EQ(access((d + "/keep").c_str(), F_OK), 0);
+    EXPECT_EQ(access((d + "/x").c_str(), F_OK), 0);
+    EXPECT_EQ(fes("clean BUILD=" + cita(b)), 0) << errors;
+    EXPECT_EQ(access((d + "/" + b).c_str(), F_OK), -1);
+    EXPECT_EQ(access((d + "/INJECTED").c_str(), F_OK), -1);
 }
 
 }  // namespace
