@@ -3,6 +3,7 @@
 // of the test that holds the built program or a stand-in for it.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ TEST(Make, UnaRunQueNoComencaNoMouLaDarrera) {
     EXPECT_NE(sortida.find("The run did not start; " + b + "/run still points to " + primera), std::string::npos)
         << sortida;
     EXPECT_EQ(noms(b + "/runs"), primera.substr(5) + "\n");
+    EXPECT_EQ(noms(b), "morvask\nmorvask-temps\nrun\nruns\n");  // and no new link left beside it
     EXPECT_EQ(llegirfitxer(b + "/run/morvask.dat").size(), 3u * 37 * 73 * 4);
 }
 
@@ -152,6 +154,66 @@ TEST(Make, UnaRunBuidaOQueNoHaAcabatNomenaLaDarreraAcabada) {
     escriurefitxer(d + "/morvask.dat", "");
     EXPECT_EQ(executar(d, TEMPS + " --check " + d + "/runs " + d, "", &sortida, &errors), 1);
     EXPECT_NE(errors.find("no run in " + d + "/runs has ended; run 'make run' first"), std::string::npos) << errors;
+}
+
+// A small file system of its own at `dir`, unmounted at the end of the
+// test.
+struct Muntatge {
+    std::string dir;
+    ~Muntatge() {
+        if (!dir.empty()) umount(dir.c_str());
+    }
+};
+
+// A build folder that cannot take a run (read-only, or too full for the
+// example) fails before the program starts, and leaves every file as it
+// was: the run's folder, BUILD/runs and the new link are not left behind.
+TEST(Make, UnBuildQueNoPotRebreLaRunNoLaComenca) {
+    if (geteuid() != 0) {
+        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")
+            FAIL() << "CI runs as root, which may mount a file system";
+        GTEST_SKIP() << "not root: no file system of the test's own";
+    }
+    struct {
+        const char* nom;
+        const char* opcions;
+        bool runsfora, lectura;  // BUILD/runs a link to a folder elsewhere; mounted read-only
+        std::string missatge;    // after "make run: ", B the build folder
+    } casos[] = {
+        {"read-only build folder", "size=1m", false, true,
+         "cannot make the folder B/runs: Read-only file system (nothing was changed)"},
+        {"read-only build folder, its runs elsewhere", "size=1m", true, true,
+         "cannot make a link in B: Read-only file system (nothing was changed)"},
+        {"no room for the example", "size=16k", false, false, "cannot copy the example into B/runs/"},
+    };
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.nom);
+        Muntatge m;
+        std::string b = directoritemporal(), fora = directoritemporal(), sortida, errors;
+        ASSERT_EQ(mount("tmpfs", b.c_str(), "tmpfs", 0, c.opcions), 0);
+        m.dir = b;
+        ASSERT_EQ(symlink(MORVASK_BIN, (b + "/morvask").c_str()), 0);
+        ASSERT_EQ(symlink(TEMPS.c_str(), (b + "/morvask-temps").c_str()), 0);
+        if (c.runsfora) {
+            ASSERT_EQ(symlink(fora.c_str(), (b + "/runs").c_str()), 0);
+        }
+        if (c.lectura) {
+            ASSERT_EQ(mount("tmpfs", b.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, c.opcions), 0);
+        }
+        Arbre abans = fotografiar(b), abansfora = fotografiar(fora);
+        // From a folder of its own: the test's files cannot go into b.
+        EXPECT_EQ(executar(directoritemporal(), EXECUTA + " " + b, TIPICA, &sortida, &errors), 1);
+        std::string missatge = c.missatge;
+        for (size_t k = missatge.find('B'); k != std::string::npos; k = missatge.find('B', k + b.size()))
+            missatge.replace(k, 1, b);
+        EXPECT_EQ(errors.rfind("make run: " + missatge, 0), 0u) << errors;
+        if (!c.lectura) {
+            EXPECT_NE(errors.find(": No space left on device (nothing was changed)"), std::string::npos) << errors;
+        }
+        EXPECT_EQ(sortida, "");  // the program never ran
+        EXPECT_EQ(fotografiar(b), abans);
+        EXPECT_EQ(fotografiar(fora), abansfora);
+    }
 }
 
 // `s` as one word of the shell.
