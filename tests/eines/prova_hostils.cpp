@@ -322,6 +322,29 @@ TEST(HostilsEines, ElsMapesNomesSubstitueixenElQueLEinaHaFet) {
     }
 }
 
+// A tool killed while it works takes what it started with it: the GIF's
+// converts, run side by side by xargs, and the video's ffmpeg. Stand-ins
+// for each note their process and wait.
+TEST(HostilsEines, UnPlotAturatNoDeixaProcessos) {
+    NECESSITA("grads", "grads");
+    NECESSITA("setsid", "util-linux");
+    for (const char* programa : {"convert", "ffmpeg"}) {
+        SCOPED_TRACE(programa);
+        std::string dir = executaambrun(""), fals = directoritemporal(), sortida, errors;
+        escriurefitxer(fals + "/" + programa, "#!/bin/sh\necho $$ >> " + dir + "/pids\nexec sleep 120\n");
+        chmod((fals + "/" + programa).c_str(), 0755);
+        ASSERT_EQ(executar(dir,
+                           "(PATH=" + fals + ":$PATH setsid " + PLOT +
+                               " >/dev/null 2>&1 & p=$!; k=0; while [ ! -s pids ] && [ $k -lt 600 ]; do sleep 0.1; "
+                               "k=$((k + 1)); done; kill -TERM $p; wait $p; echo estat=$?; for q in $(cat pids); do "
+                               "grep -qs '^[0-9]* ([^)]*) [^Z]' /proc/$q/stat && echo viu && kill -9 $q; done; true)",
+                           "", &sortida, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(sortida, "estat=143\n");
+    }
+}
+
 // Names in the run's page are text, and its links lead to the files they
 // name: a name never becomes a script, a query or a fragment.
 TEST(HostilsEines, ElsEnllacosDeLaPaginaNoSonOrdres) {
