@@ -19,68 +19,73 @@ START ?=
 PROJ ?= latlon
 NODEPS ?=
 
+# Every value handed to a shell goes as one word, whatever it holds (a
+# space, a quote, a ;); CMAKE_FLAGS alone is a list of words.
+q = '$(subst ','\'',$(1))'
 dependencies = $(if $(filter 1,$(NODEPS)),@echo "NODEPS=1: not checking the Debian packages",tools/dependencies $(1))
-eines_opcions = $(if $(DT),--dt $(DT)) $(if $(START),--start $(START))
+eines_opcions = $(if $(DT),--dt $(call q,$(DT))) $(if $(START),--start $(call q,$(START)))
+# The build folder from anywhere (abspath would split a name with a space).
+eines = $(if $(filter /%,$(firstword $(BUILD))),$(BUILD),$(CURDIR)/$(BUILD))
 
 .PHONY: all build configure run plot netcdf test web bench install clean
 
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS))
 
 # Every run gets its own folder, build/runs/DATE-TIME, and build/run points
 # to the latest that started, so that a new run never deletes the maps of
 # an earlier one (tools/executa).
 run:
 	$(call dependencies,run)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target morvask morvask-temps
-	@tools/executa $(BUILD)
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps
+	@tools/executa $(call q,$(BUILD))
 
 # A run that was cancelled or is still going is named as such, with the
 # latest run that ended.
-comprova = $(BUILD)/morvask-temps --as "make $(1)" --check $(RUNS) $(RUN)
+comprova = $(call q,$(BUILD)/morvask-temps) --as "make $(1)" --check $(call q,$(RUNS)) $(call q,$(RUN))
 
 plot:
 	$(call dependencies,plot)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target morvask-temps
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-temps
 	@$(call comprova,plot)
-	MORVASK_EINES="$(abspath $(BUILD))" tools/morvask-plot --dir $(RUN) --proj $(PROJ) $(eines_opcions)
+	MORVASK_EINES=$(call q,$(eines)) tools/morvask-plot --dir $(call q,$(RUN)) --proj $(call q,$(PROJ)) $(eines_opcions)
 
 netcdf:
 	$(call dependencies,netcdf)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	@cmake --build $(BUILD) --target help | grep morvask-netcdf >/dev/null || \
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
+	@cmake --build $(call q,$(BUILD)) --target help | grep morvask-netcdf >/dev/null || \
 	    { echo "make netcdf: morvask-netcdf is not built without the NetCDF library; install libnetcdf-dev" >&2; exit 1; }
-	cmake --build $(BUILD) -j $(JOBS) --target morvask-netcdf morvask-temps
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-netcdf morvask-temps
 	@$(call comprova,netcdf)
-	$(BUILD)/morvask-netcdf --ctl $(RUN)/morvask.ctl $(eines_opcions) $(RUN)/morvask.nc
+	$(call q,$(BUILD)/morvask-netcdf) --ctl $(call q,$(RUN)/morvask.ctl) $(eines_opcions) $(call q,$(RUN)/morvask.nc)
 
 test:
 	$(call dependencies,test)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS))
+	ctest --test-dir $(call q,$(BUILD)) --output-on-failure -j $(call q,$(JOBS))
 
 # Debian's emscripten finds its optimiser's node modules through NODE_PATH.
 web:
 	$(call dependencies,web)
 	NODE_PATH=/usr/share/nodejs cmake --preset web
-	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target morvask morvask-directe morvask-web morvask-opcions
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(call q,$(JOBS)) --target morvask morvask-directe morvask-web morvask-opcions
 	web/construir build-web
 
 bench:
-	cmake -S . -B $(BUILD) -DMORVASK_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target bench_morvask
-	$(BUILD)/bench/bench_morvask
+	cmake -S . -B $(call q,$(BUILD)) -DMORVASK_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target bench_morvask
+	$(call q,$(BUILD)/bench/bench_morvask)
 
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(call q,$(BUILD))
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(call q,$(BUILD))

@@ -121,15 +121,26 @@ int main(int argc, char** argv) {
     if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
     size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;
     if (dades.empty()) error(dir + "/morvask.dat is empty");
-    if (dades.size() % registre)
+    // A run still going is caught between two writes now and then: its
+    // whole records are read (tempsrun says it has not ended). A record cut
+    // short in any other run is a fault of the file.
+    size_t nt = dades.size() / registre;
+    if (dades.size() % registre && (nt == 0 || acabament(dir).final != "encurs"))
         error(dir + "/morvask.dat holds " + std::to_string(dades.size()) + " bytes, not a whole number of " +
               std::to_string(d.y.n) + " x " + std::to_string(d.x.n) + " records");
     Temps temps;
     try {
-        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, dades.size() / registre, dt, dtdonat, inicidonat);
+        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, nt, dt, dtdonat, inicidonat);
     } catch (const std::runtime_error& x) {
         error(x.what());
     }
+    // GrADS counts a time axis in minutes in 32 bits: past that its maps
+    // come out blank.
+    const long RELLOTGE = 2147483647;
+    if (temps.dt > RELLOTGE || (nt > 1 && nt - 1 > static_cast<size_t>(RELLOTGE / temps.dt)))
+        error("the " + std::to_string(nt) + " records of " + dir + "/morvask.dat, " + std::to_string(temps.dt) +
+              " minutes apart, reach past what GrADS counts: (records - 1) x time step must be at most " +
+              std::to_string(RELLOTGE) + " minutes (about 4083 years)");
     for (const std::string& a : temps.avisos) std::fprintf(stderr, "%s: warning: %s\n", nom.c_str(), a.c_str());
     if (temps.grads.empty()) error(dir + "/morvask.ctl has no TDEF line");
     std::string cami = dir + "/morvask-temps.ctl";

@@ -753,3 +753,118 @@ TEST(HostilsEines, UnDiscPleDeixaLaSortidaAnterior) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string PLOT = std::string(MORVASK_PLOT_BIN) + " --size 400x300 --jobs 2";
+
+// `s` as Chromium writes it in an attribute.
+std::string atribut(const std::string& s) {
+    std::string r;
+    for (char c : s)
+        r += c == '&' ? "&amp;" : c == '"' ? "&quot;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return r;
+}
+
+// `s` as one word of the shell.
+std::string cita(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+// A folder of maps holds what the user keeps there: only what the tool
+// made is removed or replaced, and a folder it did not make is refused
+// before any drawing.
+TEST(HostilsEines, ElsMapesNomesSubstitueixenElQueLEinaHaFet) {
+    NECESSITA("grads", "grads");
+    std::string dir = executaambrun(""), errors;
+    ASSERT_EQ(executar(dir, PLOT + " --out fet", "", nullptr, &errors), 0) << errors;
+    ASSERT_EQ(executar(dir,
+                       "(mkdir usuari && echo foto > usuari/frame_holiday.png && echo '<p>' > usuari/index.html && "
+                       "echo foto > fet/frame_holiday.png && echo n > fet/notes.txt)",
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    // A later run into its own folder replaces its own maps, and keeps the rest.
+    ASSERT_EQ(executar(dir, PLOT + " --out fet --levels 2-3", "", nullptr, &errors), 0) << errors;
+    Arbre fet = fotografiar(dir + "/fet");
+    EXPECT_FALSE(fet.count("/frame0000.png"));
+    EXPECT_TRUE(fet.count("/frame0002.png"));
+    EXPECT_EQ(fet["/frame_holiday.png"], "file foto\n");
+    EXPECT_EQ(fet["/notes.txt"], "file n\n");
+    EXPECT_NE(fet["/index.html"].find("const fotogrames = [1,2];"), std::string::npos);
+    ASSERT_EQ(executar(dir, "(echo foto > fet/frame0007.png)", "", nullptr, &errors), 0);
+    Arbre abans = fotografiar(dir);
+    struct {
+        std::string arguments, missatge;
+    } casos[] = {
+        {"--out usuari", "usuari holds files and was not made by morvask-plot (no .morvask-plot)"},
+        {"--out .", ". holds files and was not made by morvask-plot"},
+        {"--out morvask.dat", "morvask.dat is not a folder"},
+        {"--out fet", "fet holds frame0007.png, which morvask-plot did not make"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, PLOT + " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_NE(errors.find("morvask-plot: " + c.missatge), std::string::npos) << c.arguments << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.arguments;
+    }
+}
+
+// A tool killed while it works takes what it started with it: the GIF's
+// converts, run side by side by xargs, and the video's ffmpeg. Stand-ins
+// for each note their process and wait.
+TEST(HostilsEines, UnPlotAturatNoDeixaProcessos) {
+    NECESSITA("grads", "grads");
+    NECESSITA("setsid", "util-linux");
+    for (const char* programa : {"convert", "ffmpeg"}) {
+        SCOPED_TRACE(programa);
+        std::string dir = executaambrun(""), fals = directoritemporal(), sortida, errors;
+        escriurefitxer(fals + "/" + programa, "#!/bin/sh\necho $$ >> " + dir + "/pids\nexec sleep 120\n");
+        chmod((fals + "/" + programa).c_str(), 0755);
+        ASSERT_EQ(executar(dir,
+                           "(PATH=" + fals + ":$PATH setsid " + PLOT +
+                               " >/dev/null 2>&1 & p=$!; k=0; while [ ! -s pids ] && [ $k -lt 600 ]; do sleep 0.1; "
+                               "k=$((k + 1)); done; kill -TERM $p; wait $p; echo estat=$?; for q in $(cat pids); do "
+                               "grep -qs '^[0-9]* ([^)]*) [^Z]' /proc/$q/stat && echo viu && kill -9 $q; done; true)",
+                           "", &sortida, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(sortida, "estat=143\n");
+    }
+}
+
+// Names in the run's page are text, and its links lead to the files they
+// name: a name never becomes a script, a query or a fragment.
+TEST(HostilsEines, ElsEnllacosDeLaPaginaNoSonOrdres) {
+    NECESSITA("grads", "grads");
+    NECESSITA("chromium", "chromium");
+    std::string arrel = directoritemporal(), errors;
+    const std::string estrany = "a \"<b>&#1?%25 '\xc3\xa9";
+    std::string run = arrel + "/" + estrany;
+    ASSERT_EQ(std::rename(executaambrun("").c_str(), run.c_str()), 0);
+    escriurefitxer(run + "/morvask.nc", "CDF");
+    // The tool's folder, in which the user keeps a file of a name that
+    // reads as a script, and a run whose NetCDF file is a link to it.
+    std::string altra = executaambrun(""), script = "javascript:document.body.setAttribute('data-pwned','1')";
+    ASSERT_EQ(executar(altra, PLOT, "", nullptr, &errors), 0) << errors;
+    escriurefitxer(altra + "/plots/latlon/" + script, "CDF");
+    ASSERT_EQ(symlink(("plots/latlon/" + script).c_str(), (altra + "/morvask.nc").c_str()), 0);
+    struct {
+        std::string on, arguments, pagina, nc, titol;
+    } casos[] = {
+        {arrel, "--dir " + cita(estrany) + " --out o", arrel + "/o", run + "/morvask.nc", "morvask run: " + run},
+        {altra, "", altra + "/plots/latlon", altra + "/plots/latlon/" + script, "morvask run: " + altra},
+    };
+    for (auto& c : casos) {
+        ASSERT_EQ(executar(c.on, PLOT + " " + c.arguments, "", nullptr, &errors), 0) << errors;
+        const char* prova =
+            "const a = [...document.links].find((l) => l.textContent === 'NetCDF file');"
+            " document.body.setAttribute('data-prova', [a.protocol, decodeURIComponent(a.pathname), document.title,"
+            " document.body.getAttribute('data-pwned')].join('|'));";
+        EXPECT_EQ(provapagina(c.pagina, "index.html", prova), atribut("file:|" + c.nc + "|" + c.titol + "|"))
+            << c.arguments;
+    }
+}
+
+}  // namespace

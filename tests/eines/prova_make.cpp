@@ -3,6 +3,7 @@
 // of the test that holds the built program or a stand-in for it.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@ using namespace morvask::proves;
 
 namespace {
 
-const std::string EXECUTA = std::string(EINES_PROVES_DIR) + "/../../tools/executa";
+const std::string ARREL = std::string(EINES_PROVES_DIR) + "/../..";
+const std::string EXECUTA = ARREL + "/tools/executa";
 const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
 const std::string TIPICA = "1\n3\n1\ns\nn\n";
 
@@ -63,6 +65,7 @@ TEST(Make, UnaRunQueNoComencaNoMouLaDarrera) {
     EXPECT_NE(sortida.find("The run did not start; " + b + "/run still points to " + primera), std::string::npos)
         << sortida;
     EXPECT_EQ(noms(b + "/runs"), primera.substr(5) + "\n");
+    EXPECT_EQ(noms(b), "morvask\nmorvask-temps\nrun\nruns\n");  // and no new link left beside it
     EXPECT_EQ(llegirfitxer(b + "/run/morvask.dat").size(), 3u * 37 * 73 * 4);
 }
 
@@ -153,6 +156,137 @@ TEST(Make, UnaRunBuidaOQueNoHaAcabatNomenaLaDarreraAcabada) {
     escriurefitxer(d + "/morvask.dat", "");
     EXPECT_EQ(executar(d, TEMPS + " --check " + d + "/runs " + d, "", &sortida, &errors), 1);
     EXPECT_NE(errors.find("no run in " + d + "/runs has ended; run 'make run' first"), std::string::npos) << errors;
+}
+
+// A small file system of its own at `dir`, unmounted at the end of the
+// test.
+struct Muntatge {
+    std::string dir;
+    ~Muntatge() {
+        if (!dir.empty()) umount(dir.c_str());
+    }
+};
+
+// A build folder that cannot take a run (read-only, or too full for the
+// example) fails before the program starts, and leaves every file as it
+// was: the run's folder, BUILD/runs and the new link are not left behind.
+TEST(Make, UnBuildQueNoPotRebreLaRunNoLaComenca) {
+    if (geteuid() != 0) {
+        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")
+            FAIL() << "CI runs as root, which may mount a file system";
+        GTEST_SKIP() << "not root: no file system of the test's own";
+    }
+    struct {
+        const char* nom;
+        const char* opcions;
+        bool runsfora, lectura;  // BUILD/runs a link to a folder elsewhere; mounted read-only
+        std::string missatge;    // after "make run: ", B the build folder
+    } casos[] = {
+        {"read-only build folder", "size=1m", false, true,
+         "cannot make the folder B/runs: Read-only file system (nothing was changed)"},
+        {"read-only build folder, its runs elsewhere", "size=1m", true, true,
+         "cannot make a link in B: Read-only file system (nothing was changed)"},
+        {"no room for the example", "size=16k", false, false, "cannot copy the example into B/runs/"},
+    };
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.nom);
+        Muntatge m;
+        std::string b = directoritemporal(), fora = directoritemporal(), sortida, errors;
+        ASSERT_EQ(mount("tmpfs", b.c_str(), "tmpfs", 0, c.opcions), 0);
+        m.dir = b;
+        ASSERT_EQ(symlink(MORVASK_BIN, (b + "/morvask").c_str()), 0);
+        ASSERT_EQ(symlink(TEMPS.c_str(), (b + "/morvask-temps").c_str()), 0);
+        if (c.runsfora) {
+            ASSERT_EQ(symlink(fora.c_str(), (b + "/runs").c_str()), 0);
+        }
+        if (c.lectura) {
+            ASSERT_EQ(mount("tmpfs", b.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, c.opcions), 0);
+        }
+        Arbre abans = fotografiar(b), abansfora = fotografiar(fora);
+        // From a folder of its own: the test's files cannot go into b.
+        EXPECT_EQ(executar(directoritemporal(), EXECUTA + " " + b, TIPICA, &sortida, &errors), 1);
+        std::string missatge = c.missatge;
+        for (size_t k = missatge.find('B'); k != std::string::npos; k = missatge.find('B', k + b.size()))
+            missatge.replace(k, 1, b);
+        EXPECT_EQ(errors.rfind("make run: " + missatge, 0), 0u) << errors;
+        if (!c.lectura) {
+            EXPECT_NE(errors.find(": No space left on device (nothing was changed)"), std::string::npos) << errors;
+        }
+        EXPECT_EQ(sortida, "");  // the program never ran
+        EXPECT_EQ(fotografiar(b), abans);
+        EXPECT_EQ(fotografiar(fora), abansfora);
+    }
+}
+
+// `s` as one word of the shell.
+std::string cita(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+// make hands every value to the shell as one word: a build folder, a run
+// or an option with a space, a quote or a ; is a name, never a command.
+// The Makefile runs in a folder of the test, beside links to the tools and
+// the example, with a cmake that builds nothing (the build folder holds
+// the built programs already), so that a command let loose touches
+// INJECTED there.
+TEST(Make, UnValorEsUnNomINoUnaOrdre) {
+    NECESSITA("make", "make");
+    NECESSITA("grads", "grads");
+    NECESSITA(EINA(MORVASK_NETCDF_BIN, "morvask-netcdf"), "libnetcdf-dev (then rebuild)");
+    std::string d = directoritemporal(), sortida, errors;
+    const std::string b = "b d;touch INJECTED";
+    ASSERT_EQ(executar(d,
+                       "mkdir fals " + cita(b) + " && ln -s " + ARREL + "/tools tools && ln -s " + ARREL +
+                           "/examples examples && ln -s " + MORVASK_BIN + " " + cita(b + "/morvask") + " && ln -s " +
+                           TEMPS + " " + cita(b + "/morvask-temps") + " && ln -s " + MORVASK_NETCDF_BIN + " " +
+                           cita(b + "/morvask-netcdf"),
+                       "", nullptr, &errors),
+              0)
+        << errors;
+    escriurefitxer(d + "/fals/cmake",
+                   "#!/bin/sh\ncase \"$*\" in *'--target help'*) echo '... morvask-netcdf' ;; esac\n");
+    chmod((d + "/fals/cmake").c_str(), 0755);
+    auto fes = [&](const std::string& arguments, const std::string& respostes = "") {
+        return executar(d, "PATH=" + d + "/fals:$PATH make -s -f " + ARREL + "/Makefile NODEPS=1 " + arguments,
+                        respostes, &sortida, &errors);
+    };
+    ASSERT_EQ(fes("run BUILD=" + cita(b), TIPICA), 0) << errors;
+    EXPECT_NE(sortida.find("Results (" + b + "/run -> runs/"), std::string::npos) << sortida;
+    ASSERT_EQ(executar(d, "cp -r " + cita(b + "/run/") + " 'my run'", "", nullptr, &errors), 0) << errors;
+    struct {
+        std::string arguments;
+        bool bo;
+        std::string que;  // a file it makes, or what it says
+    } casos[] = {
+        {"plot BUILD=" + cita(b), true, b + "/run/plots/latlon/frame0002.png"},
+        {"netcdf BUILD=" + cita(b) + " RUN='my run'", true, "my run/morvask.nc"},
+        {"plot BUILD=" + cita(b) + " RUN='r;touch INJECTED;x'", false, "r;touch INJECTED;x holds no results"},
+        {"plot BUILD=" + cita(b) + " PROJ='latlon;touch INJECTED'", false,
+         "--proj is latlon, nps or sps, not 'latlon;touch INJECTED'"},
+        {"netcdf BUILD=" + cita(b) + " RUN='my run' DT='30;touch INJECTED'", false, "not '30;touch INJECTED'"},
+        {"plot BUILD=" + cita(b) + " START=\"2020'06;touch INJECTED\"", false, "--start needs YYYY-MM-DDTHH:MMZ"},
+    };
+    for (auto& c : casos) {
+        int estat = fes(c.arguments);
+        if (c.bo) {
+            EXPECT_EQ(estat, 0) << c.arguments << ": " << errors;
+            EXPECT_FALSE(llegirfitxer(d + "/" + c.que).empty()) << c.arguments;
+        } else {
+            EXPECT_NE(estat, 0) << c.arguments;
+            EXPECT_NE(errors.find(c.que), std::string::npos) << c.arguments << ": " << errors;
+        }
+        EXPECT_EQ(access((d + "/INJECTED").c_str(), F_OK), -1) << c.arguments;
+    }
+    // make clean removes the build folder it is given, and nothing beside it.
+    ASSERT_EQ(executar(d, "mkdir x keep", "", nullptr, &errors), 0);
+    EXPECT_EQ(fes("clean BUILD='x keep'"), 0) << errors;
+    EXPECT_EQ(access((d + "/keep").c_str(), F_OK), 0);
+    EXPECT_EQ(access((d + "/x").c_str(), F_OK), 0);
+    EXPECT_EQ(fes("clean BUILD=" + cita(b)), 0) << errors;
+    EXPECT_EQ(access((d + "/" + b).c_str(), F_OK), -1);
+    EXPECT_EQ(access((d + "/INJECTED").c_str(), F_OK), -1);
 }
 
 }  // namespace

@@ -297,11 +297,9 @@ TEST(Plot, ErrorsClars) {
         {"--dir /nonexistent", "no morvask.ctl in /nonexistent"},
         {"--dt quinze", "--dt needs a whole number of minutes from 1 to 2147483647, not 'quinze'"},
         {"--dt 7.5", "--dt needs a whole number of minutes from 1 to 2147483647, not '7.5'"},
-        {"--dt 99999999999999999999",
-         "--dt needs a whole number of minutes from 1 to 2147483647, not '99999999999999999999'"},
         {"--start 2020-06-13", "--start needs YYYY-MM-DDTHH:MMZ"},
-        {"--size 100x80", "--size needs WIDTHxHEIGHT in pixels, at least 200x150, not '100x80'"},
-        {"--jobs 0", "--jobs needs a positive whole number, not '0'"},
+        {"--size 100x80", "--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000, not '100x80'"},
+        {"--jobs 0", "--jobs needs a whole number from 1 to 256, not '0'"},
         {"--dir " + sensepas, "morvask.run gives no time step (dtmin = nothing)"},
         {"--dir " + sud + " --proj nps", "--proj nps draws the Northern Hemisphere, and this grid lies south"},
         {"--dt", "--dt needs a value"},
@@ -316,6 +314,77 @@ TEST(Plot, ErrorsClars) {
     std::string ajuda;
     EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --help", "", &ajuda, nullptr), 0);
     EXPECT_NE(ajuda.find("Usage: morvask-plot"), std::string::npos);
+}
+
+// A run still going is read between two of its writes: its whole records
+// are drawn, and the tool says the run has not ended. A record cut short
+// in a run that ended is a fault of the file.
+TEST(Plot, UnaRunEnCursDibuixaElsRegistresSencers) {
+    NECESSITA("grads", "grads");
+    std::string dir = executaexample(4), errors, sortida;
+    const std::string dades = llegirfitxer(dir + "/morvask.dat"), run = llegirfitxer(dir + "/morvask.run");
+    escriurefitxer(dir + "/morvask.dat", dades.substr(0, dades.size() / 4 * 2 + 1000));
+    std::string encurs = run.substr(0, run.find("registres = ")) + "registres = 2\nfinal = encurs\n";
+    escriurefitxer(dir + "/morvask.run", encurs);
+    ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --size 400x300", "", &sortida, &errors), 0) << errors;
+    EXPECT_NE(sortida.find("2 maps in ./plots/latlon (frame0000.png to frame0001.png)"), std::string::npos) << sortida;
+    EXPECT_EQ(errors,
+              "morvask-plot: warning: the run has not finished (final = encurs): still going, or stopped without a "
+              "word\n");
+    EXPECT_NE(llegirfitxer(dir + "/morvask-temps.ctl").find("TDEF 2 LINEAR"), std::string::npos);
+    escriurefitxer(dir + "/morvask.run", run);
+    EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor", "", nullptr, &errors), 1);
+    EXPECT_NE(errors.find("morvask.dat holds " + std::to_string(dades.size() / 2 + 1000) +
+                          " bytes, not a whole number of 37 x 73 records"),
+              std::string::npos)
+        << errors;
+}
+
+// A number out of its range is refused with the range before anything is
+// drawn or written, and a time axis longer than GrADS counts (it would
+// draw blank maps) before morvask-temps.ctl is written.
+TEST(Plot, UnNombreForaDeMargeEsRefusaAbansDeDibuixar) {
+    std::string dir = executaexample(3);  // 30 minutes
+    const std::string run = llegirfitxer(dir + "/morvask.run");
+    auto ambpas = [&](const std::string& dtmin) {
+        std::string r = run;
+        r.replace(r.find("dtmin = 30\n"), 11, "dtmin = " + dtmin + "\n");
+        return r;
+    };
+    const std::string llarg =
+        " minutes apart, reach past what GrADS counts: (records - 1) x time step must be at most "
+        "2147483647 minutes (about 4083 years)";
+    struct {
+        std::string arguments, run, missatge;
+    } casos[] = {
+        {"--jobs 99999999999999999999", run, "--jobs needs a whole number from 1 to 256, not '99999999999999999999'"},
+        {"--size 20000x15000 --levels 1-1", run,
+         "--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000, not '20000x15000'"},
+        {"--every 99999999999999999999", run, "--every needs a whole number from 1 to 1000000, not"},
+        {"--levels 1-99999999999999999999", run,
+         "--levels needs FIRST-LAST, time levels from 1 (the analysis) to 1000000, not"},
+        {"--hours 0-99999999999999999999", run, "--hours needs FROM-TO in hours since the start, from 0 to 35791394"},
+        {"--dt 99999999999999999999", "", "--dt needs a whole number of minutes from 1 to 2147483647, not"},
+        {"", ambpas("2147483647"), "the 3 records of ./morvask.dat, 2147483647" + llarg},
+        {"--descriptor", ambpas("1073741824"), "the 3 records of ./morvask.dat, 1073741824" + llarg},
+    };
+    for (auto& c : casos) {
+        if (c.run.empty())
+            std::remove((dir + "/morvask.run").c_str());
+        else
+            escriurefitxer(dir + "/morvask.run", c.run);
+        Arbre abans = fotografiar(dir);
+        std::string errors;
+        EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_NE(errors.find("morvask-plot: " + c.missatge), std::string::npos) << c.arguments << ": " << errors;
+        EXPECT_EQ(fotografiar(dir), abans) << c.arguments;
+    }
+    // Two records a whole GrADS clock apart still read.
+    escriurefitxer(dir + "/morvask.run", ambpas("1073741823"));
+    std::string errors;
+    EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor", "", nullptr, &errors), 0) << errors;
+    EXPECT_NE(llegirfitxer(dir + "/morvask-temps.ctl").find("TDEF 3 LINEAR 12Z12mar2001 1073741823mn"),
+              std::string::npos);
 }
 
 }  // namespace
