@@ -84,6 +84,18 @@ function executar(txt, respostes) {
   $("barra").value = 0;
   $("executar").disabled = true;
   const w = new Worker(urlworker);
+  // The end of the run, once: the worker goes, Run is back.
+  let acabada = false;
+  const acabar = () => {
+    if (acabada) return false;
+    acabada = true;
+    w.terminate();
+    $("executar").disabled = false;
+    return true;
+  };
+  const aturada = (motiu) => {
+    if (acabar()) $("missatge").textContent += "The worker stopped: " + motiu + "\n";
+  };
   w.onmessage = (e) => {
     const m = e.data;
     if (m.tipus === "sortida" || m.tipus === "errors") {
@@ -97,14 +109,21 @@ function executar(txt, respostes) {
         $("barra").value = Number(p[1]) / n;
       }
     } else if (m.tipus === "final") {
-      w.terminate();
-      $("executar").disabled = false;
-      final(m.estat, m.fitxers, inici);
+      if (!acabar()) return;
+      if (m.avis) $("missatge").textContent += "The worker stopped: " + m.avis + "\n";
+      try {
+        final(m.estat, m.fitxers, inici);
+      } catch (err) {
+        $("missatge").textContent += "The page could not show the run's files: " + err + "\n";
+      }
+    } else if (m.tipus === "fallada") {
+      aturada(m.motiu);
     }
   };
+  w.onmessageerror = () => aturada("a message from it could not be read");
   w.onerror = (e) => {
-    $("missatge").textContent += "The worker stopped: " + e.message + "\n";
-    $("executar").disabled = false;
+    e.preventDefault();
+    aturada(e.message);
   };
   w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" });
 }

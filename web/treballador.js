@@ -1,29 +1,80 @@
 // The page's worker: one run of the program (morvask-web.js, put before
 // this file at build time) in files of its own in memory. The page sends
 // morvask.txt, morvask.ctl and the answers; the worker sends back each
-// console line as it comes, then the exit status and the files.
+// console line as it comes, then the exit status and the files, or, when
+// the run fails in the browser itself, why.
 /* global morvaskmodul */
+let acabat = false;
+
+// What stopped the run, in words: a C++ exception reaches here as the
+// address of its object.
+function motiu(err) {
+  if (typeof err === "number") return "the program stopped on a C++ exception it does not catch";
+  return err instanceof Error ? err.toString() : String(err);
+}
+
+// A failure of the run in the browser (an exception out of the program or
+// of its files in memory, or of sending them back): the page says why and
+// lets the user run again. Said once, as the end is.
+function fallada(err) {
+  if (acabat) return;
+  acabat = true;
+  self.postMessage({ tipus: "fallada", motiu: motiu(err) });
+}
+
+// Whether the program's heap last failed to grow: an abort then is for
+// want of memory.
+let sensememoria = false;
+const creixer = WebAssembly.Memory.prototype.grow;
+WebAssembly.Memory.prototype.grow = function (pagines) {
+  try {
+    const r = creixer.call(this, pagines);
+    sensememoria = false;
+    return r;
+  } catch (err) {
+    sensememoria = true;
+    throw err;
+  }
+};
+
+// Anything else thrown in the worker, which the page would never hear of.
+self.addEventListener("unhandledrejection", (e) => {
+  e.preventDefault();
+  fallada(e.reason);
+});
+self.addEventListener("error", (e) => {
+  e.preventDefault();
+  fallada(e.error === undefined ? e.message : e.error);
+});
+
 self.onmessage = (e) => {
   const { txt, ctl, respostes } = e.data;
   const entrada = new TextEncoder().encode(respostes);
   let llegits = 0;
-  let acabat = false;
   const carpeta = "/execucio";
 
   const llegir = (FS, nom) => {
+    if (!FS) return null; // aborted before its files were made
     try {
       return FS.readFile(carpeta + "/" + nom);
     } catch (err) {
+      // A file the run did not write is missing; any other failure is
+      // the run's.
+      if (!(err instanceof FS.ErrnoError)) throw err;
       return null;
     }
   };
 
-  const acabar = (FS, estat) => {
+  const acabar = (FS, estat, avis) => {
     if (acabat) return;
-    acabat = true;
-    const fitxers = {};
-    for (const nom of ["morvask.dat", "morvask.ctl", "morvask.run"]) fitxers[nom] = llegir(FS, nom);
-    self.postMessage({ tipus: "final", estat, fitxers });
+    try {
+      const fitxers = {};
+      for (const nom of ["morvask.dat", "morvask.ctl", "morvask.run"]) fitxers[nom] = llegir(FS, nom);
+      self.postMessage({ tipus: "final", estat, fitxers, avis });
+      acabat = true;
+    } catch (err) {
+      fallada(err);
+    }
   };
 
   const modul = {
@@ -42,10 +93,17 @@ self.onmessage = (e) => {
       },
     ],
     onExit: (estat) => acabar(modul.FS, estat),
-    onAbort: (motiu) => {
-      self.postMessage({ tipus: "errors", linia: String(motiu) });
-      acabar(modul.FS, 134);
+    // An abort ends the run as SIGABRT would, with what it has written.
+    onAbort: (que) => {
+      const perque = sensememoria ? "out of memory: its heap could not grow" : String(que || "");
+      acabar(modul.FS, 134, "the program aborted" + (perque ? " (" + perque + ")" : ""));
+    },
+    // What the program throws and does not catch ends here: the run is
+    // started from a promise that would keep it to itself.
+    quit: (estat, err) => {
+      if (!(err && err.name === "ExitStatus")) fallada(err);
+      throw err;
     },
   };
-  morvaskmodul(modul);
+  morvaskmodul(modul).catch(fallada);
 };
