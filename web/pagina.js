@@ -11,6 +11,13 @@ import preguntes from "./opcions.json";
 
 const $ = (id) => document.getElementById(id);
 
+// What the page can hold. Chromium reads a file in one piece only below
+// 2 GiB (a larger one fails to read); the analysis then stays in the
+// worker's memory for the whole run, beside what the run writes. Half of
+// that leaves room for both.
+const MAXIMTXT = 2 ** 30; // bytes of a picked morvask.txt
+const GIB = "1 GiB";
+
 // A worker from the page's own text: a page opened from disk may start
 // no worker from a file.
 const urlworker = URL.createObjectURL(new Blob([fontworker], { type: "text/javascript" }));
@@ -36,12 +43,24 @@ function respostesformulari() {
 // always asked, one answer each.
 const icompte = preguntes.findIndex((p) => p.forma === "compte");
 
+// The analysis: the example's text, or the bytes of the picked file, as
+// the program reads them.
 async function analisi() {
   if (document.querySelector("input[name=origen]:checked").value === "exemple") return exemple;
   const f = $("fitxer").files[0];
   if (!f) throw new Error("Choose a morvask.txt first.");
-  return await f.text();
+  if (f.size > MAXIMTXT)
+    throw new Error(
+      "morvask.txt has " + f.size + " bytes: the page reads an analysis of at most " + MAXIMTXT +
+        " bytes (" + GIB + "), which it keeps in memory for the whole run; no run was started.",
+    );
+  try {
+    return new Uint8Array(await f.arrayBuffer());
+  } catch (err) {
+    throw new Error("morvask.txt could not be read: " + err.message);
+  }
 }
+
 
 let reproduccio = null;
 let mostrar = () => {};
@@ -125,7 +144,9 @@ function executar(txt, respostes) {
     e.preventDefault();
     aturada(e.message);
   };
-  w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" });
+  // The picked file's bytes go to the worker, not a copy of them.
+  const moguts = typeof txt === "string" ? [] : [txt.buffer];
+  w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" }, moguts);
 }
 
 // A block of questions shows only while its condition holds.
@@ -137,10 +158,13 @@ $("fitxer").addEventListener("change", () => {
   document.querySelector("input[name=origen][value=propi]").checked = true;
 });
 $("executar").addEventListener("click", async () => {
+  // No second run while a large file is still being read.
+  $("executar").disabled = true;
   try {
     executar(await analisi(), respostesformulari());
   } catch (err) {
     $("missatge").textContent = err.message;
+    $("executar").disabled = false;
   }
 });
 $("nivell").addEventListener("input", () => mostrar());

@@ -1,8 +1,9 @@
 // The page's worker: one run of the program (morvask-web.js, put before
 // this file at build time) in files of its own in memory. The page sends
-// morvask.txt, morvask.ctl and the answers; the worker sends back each
-// console line as it comes, then the exit status and the files, or, when
-// the run fails in the browser itself, why.
+// morvask.txt (its bytes, or the example's text), morvask.ctl and the
+// answers; the worker sends back each console line as it comes, then the
+// exit status and the files, or, when the run fails in the browser
+// itself, why.
 /* global morvaskmodul */
 let acabat = false;
 
@@ -87,7 +88,8 @@ self.onmessage = (e) => {
       () => {
         const FS = modul.FS;
         FS.mkdir(carpeta);
-        FS.writeFile(carpeta + "/morvask.txt", txt);
+        // The page's bytes become the file itself.
+        FS.writeFile(carpeta + "/morvask.txt", txt, { canOwn: true });
         FS.writeFile(carpeta + "/morvask.ctl", ctl);
         FS.chdir(carpeta);
       },
