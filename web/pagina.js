@@ -8,14 +8,20 @@ import plantilla from "./morvask.ctl";
 import fontworker from "./treballador.font";
 import { dibuixar, graella, llindars, nivells } from "./mapa.js";
 import preguntes from "./opcions.json";
+import { maxpunts } from "./malla.json";
 
 const $ = (id) => document.getElementById(id);
 
-// What the page can hold. Chromium reads a file in one piece only below
-// 2 GiB (a larger one fails to read); the analysis then stays in the
-// worker's memory for the whole run, beside what the run writes. Half of
-// that leaves room for both.
+// What the page can hold. Chromium reads a file in one piece, and moves
+// one buffer to or from a worker, only below 2 GiB: beyond, the read or
+// the move fails. Half of that, for the picked morvask.txt and for
+// morvask.dat each, leaves room for what a run holds besides: the
+// analysis in the worker for the whole run; morvask.dat in the worker's
+// files with room to grow (an eighth more, and its old copy while it
+// grows), moved at the end to the page for the MD5 and the maps, and
+// copied once more for its download.
 const MAXIMTXT = 2 ** 30; // bytes of a picked morvask.txt
+const MAXIMDAT = 2 ** 30; // bytes of morvask.dat
 const GIB = "1 GiB";
 
 // A worker from the page's own text: a page opened from disk may start
@@ -61,6 +67,45 @@ async function analisi() {
   }
 }
 
+// Columns and rows as the program takes them from header values 1 and 4
+// (io/camp.cpp), when the six values read and give a grid it runs;
+// otherwise null, and the program itself says what is wrong.
+function malla(txt) {
+  const espai = (c) => c === 32 || (c >= 9 && c <= 13);
+  const codi = typeof txt === "string" ? (i) => txt.charCodeAt(i) : (i) => txt[i];
+  const valors = [];
+  for (let i = 0; valors.length < 6; ) {
+    while (i < txt.length && espai(codi(i))) i++;
+    if (i === txt.length) return null;
+    let token = "";
+    for (; i < txt.length && !espai(codi(i)); i++) {
+      if (token.length === 1000) return null;
+      token += String.fromCharCode(codi(i));
+    }
+    if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(token)) return null;
+    const v = Math.fround(Number(token));
+    valors.push(v >= -(2 ** 31) && v < 2 ** 31 ? Math.trunc(v) : -(2 ** 31));
+  }
+  const [cols, , , files] = valors;
+  return cols >= 1 && cols <= maxpunts && files >= 1 && files <= maxpunts ? { cols, files } : null;
+}
+
+// Why the page will not run what it cannot hold, or "": morvask.dat holds
+// one record of files x cols 32-bit floats per time level (two at the
+// least), and the count is read as the program reads it.
+function refusada(txt, respostes) {
+  const m = malla(txt);
+  const c = /^\s*([+-]?\d+)/.exec(respostes[icompte] || "");
+  if (!m || !c || Number(c[1]) < -(2 ** 31) || Number(c[1]) >= 2 ** 31) return "";
+  const registre = 4 * m.cols * m.files;
+  const nivellsdat = Math.max(Number(c[1]), 2);
+  if (nivellsdat * registre <= MAXIMDAT) return "";
+  return (
+    nivellsdat + " levels of this grid of " + m.cols + " columns and " + m.files + " rows make a morvask.dat of " +
+    nivellsdat * registre + " bytes: the page holds at most " + MAXIMDAT + " bytes (" + GIB + ") of it, " +
+    Math.floor(MAXIMDAT / registre) + " levels of this grid; no run was started."
+  );
+}
 
 let reproduccio = null;
 let mostrar = () => {};
@@ -87,7 +132,7 @@ function final(estat, fitxers, inici) {
   control.value = "0";
   mostrar = () => {
     const k = Number(control.value);
-    dibuixar($("mapa"), g, llista[k], ll);
+    dibuixar($("mapa"), g, llista.nivell(k), ll);
     $("nomnivell").textContent = "level " + (k + 1) + " of " + llista.length;
   };
   $("resultats").classList.remove("amagat");
@@ -98,6 +143,12 @@ function executar(txt, respostes) {
   const inici = performance.now();
   for (const id of ["missatge", "consola", "estat", "md5", "durada", "comptador", "pas"]) $(id).textContent = "";
   $("resultats").classList.add("amagat");
+  const motiu = refusada(txt, respostes);
+  if (motiu) {
+    $("missatge").textContent = motiu;
+    $("executar").disabled = false;
+    return;
+  }
   $("progres").classList.remove("amagat");
   const n = Number(respostes[icompte]) || 1;
   $("barra").value = 0;

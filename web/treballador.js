@@ -54,9 +54,15 @@ self.onmessage = (e) => {
   let llegits = 0;
   const carpeta = "/execucio";
 
+  // A file's bytes as the page gets them: the file's own, not a copy (of
+  // a morvask.dat of a gigabyte); the files in memory keep them in
+  // node.contents, of which the first usedBytes are the file.
   const llegir = (FS, nom) => {
     if (!FS) return null; // aborted before its files were made
     try {
+      const { node } = FS.lookupPath(carpeta + "/" + nom);
+      const c = node.contents;
+      if (c instanceof Uint8Array && c.length >= node.usedBytes) return c.subarray(0, node.usedBytes);
       return FS.readFile(carpeta + "/" + nom);
     } catch (err) {
       // A file the run did not write is missing; any other failure is
@@ -66,12 +72,14 @@ self.onmessage = (e) => {
     }
   };
 
+  // The files are moved to the page, not cloned.
   const acabar = (FS, estat, avis) => {
     if (acabat) return;
     try {
       const fitxers = {};
       for (const nom of ["morvask.dat", "morvask.ctl", "morvask.run"]) fitxers[nom] = llegir(FS, nom);
-      self.postMessage({ tipus: "final", estat, fitxers, avis });
+      const bufers = new Set(Object.values(fitxers).filter((f) => f).map((f) => f.buffer));
+      self.postMessage({ tipus: "final", estat, fitxers, avis }, [...bufers]);
       acabat = true;
     } catch (err) {
       fallada(err);
