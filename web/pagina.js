@@ -100,10 +100,11 @@ function refusada(txt, respostes) {
   const registre = 4 * m.cols * m.files;
   const nivellsdat = Math.max(Number(c[1]), 2);
   if (nivellsdat * registre <= MAXIMDAT) return "";
+  const de = (n, nom) => n + " " + nom + (n === 1 ? "" : "s");
   return (
-    nivellsdat + " levels of this grid of " + m.cols + " columns and " + m.files + " rows make a morvask.dat of " +
-    nivellsdat * registre + " bytes: the page holds at most " + MAXIMDAT + " bytes (" + GIB + ") of it, " +
-    Math.floor(MAXIMDAT / registre) + " levels of this grid; no run was started."
+    nivellsdat + " levels of this grid of " + de(m.cols, "column") + " and " + de(m.files, "row") +
+    " make a morvask.dat of " + nivellsdat * registre + " bytes: the page holds at most " + MAXIMDAT + " bytes (" +
+    GIB + ") of it, " + Math.floor(MAXIMDAT / registre) + " levels of this grid; no run was started."
   );
 }
 
