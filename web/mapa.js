@@ -29,35 +29,45 @@ export function graella(ctl) {
 }
 
 // The complete levels of morvask.dat: little-endian 32-bit floats, one
-// row of longitudes after another, the first latitude first.
+// row of longitudes after another, the first latitude first. A level is
+// read out when it is drawn: copies of every level at once would take
+// twice as much memory as morvask.dat itself.
 export function nivells(dat, g) {
   const punts = g.x.n * g.y.n;
   const n = Math.floor(dat.byteLength / (4 * punts));
   const vista = new DataView(dat.buffer, dat.byteOffset, dat.byteLength);
-  const llista = [];
-  for (let k = 0; k < n; k++) {
-    const v = new Float64Array(punts);
-    for (let i = 0; i < punts; i++) {
-      const z = vista.getFloat32(4 * (k * punts + i), true);
-      v[i] = z === g.undef ? NaN : z;
-    }
-    llista.push(v);
-  }
-  return llista;
+  const valor = (i) => {
+    const z = vista.getFloat32(4 * i, true);
+    return z === g.undef ? NaN : z;
+  };
+  return {
+    length: n,
+    nivell(k) {
+      const v = new Float64Array(punts);
+      for (let i = 0; i < punts; i++) v[i] = valor(k * punts + i);
+      return v;
+    },
+    // The lowest and the highest height of the whole run.
+    extrems() {
+      let min = Infinity;
+      let max = -Infinity;
+      for (let i = 0; i < n * punts; i++) {
+        const z = valor(i);
+        if (Number.isFinite(z)) {
+          if (z < min) min = z;
+          if (z > max) max = z;
+        }
+      }
+      return [min, max];
+    },
+  };
 }
 
 // One set of contour levels for the whole run, so that the colours of
 // the frames compare: every 60 m (the usual 500 hPa interval) when that
 // gives a readable number of bands.
 export function llindars(llista) {
-  let min = Infinity;
-  let max = -Infinity;
-  for (const v of llista)
-    for (const z of v)
-      if (Number.isFinite(z)) {
-        if (z < min) min = z;
-        if (z > max) max = z;
-      }
+  const [min, max] = llista.extrems();
   if (!(max > min)) return [min];
   let pas = 60;
   if ((max - min) / pas > 40 || (max - min) / pas < 4) pas = (max - min) / 20;

@@ -5,6 +5,9 @@
 //   morvask-opcions json               what pagina.js reads of them: each
 //                                      question's control, its form, when
 //                                      it is asked, a count's threshold
+//   morvask-opcions malla              the largest grid the program takes,
+//                                      for the page's estimate of
+//                                      morvask.dat before a run
 // The page is built from the table, so that it asks what the dialogue
 // asks, in its order, with its answers.
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/graella.h"
 #include "base/taulaopcions.h"
 
 namespace morvask::web {
@@ -160,6 +164,10 @@ int main(int argc, char** argv) {
         std::fputs(morvask::web::textjson().c_str(), stdout);
         return 0;
     }
-    std::fputs("usage: morvask-opcions pagina PLANTILLA | json\n", stderr);
+    if (argc == 2 && std::strcmp(argv[1], "malla") == 0) {
+        std::printf("{\"maxpunts\": %d}\n", MAXPUNTS);
+        return 0;
+    }
+    std::fputs("usage: morvask-opcions pagina PLANTILLA | json | malla\n", stderr);
     return 2;
 }

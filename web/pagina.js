@@ -8,8 +8,21 @@ import plantilla from "./morvask.ctl";
 import fontworker from "./treballador.font";
 import { dibuixar, graella, llindars, nivells } from "./mapa.js";
 import preguntes from "./opcions.json";
+import { maxpunts } from "./malla.json";
 
 const $ = (id) => document.getElementById(id);
+
+// What the page can hold. Chromium reads a file in one piece, and moves
+// one buffer to or from a worker, only below 2 GiB: beyond, the read or
+// the move fails. Half of that, for the picked morvask.txt and for
+// morvask.dat each, leaves room for what a run holds besides: the
+// analysis in the worker for the whole run; morvask.dat in the worker's
+// files with room to grow (an eighth more, and its old copy while it
+// grows), moved at the end to the page for the MD5 and the maps, and
+// copied once more for its download.
+const MAXIMTXT = 2 ** 30; // bytes of a picked morvask.txt
+const MAXIMDAT = 2 ** 30; // bytes of morvask.dat
+const GIB = "1 GiB";
 
 // A worker from the page's own text: a page opened from disk may start
 // no worker from a file.
@@ -36,11 +49,63 @@ function respostesformulari() {
 // always asked, one answer each.
 const icompte = preguntes.findIndex((p) => p.forma === "compte");
 
+// The analysis: the example's text, or the bytes of the picked file, as
+// the program reads them.
 async function analisi() {
   if (document.querySelector("input[name=origen]:checked").value === "exemple") return exemple;
   const f = $("fitxer").files[0];
   if (!f) throw new Error("Choose a morvask.txt first.");
-  return await f.text();
+  if (f.size > MAXIMTXT)
+    throw new Error(
+      "morvask.txt has " + f.size + " bytes: the page reads an analysis of at most " + MAXIMTXT +
+        " bytes (" + GIB + "), which it keeps in memory for the whole run; no run was started.",
+    );
+  try {
+    return new Uint8Array(await f.arrayBuffer());
+  } catch (err) {
+    throw new Error("morvask.txt could not be read: " + err.message);
+  }
+}
+
+// Columns and rows as the program takes them from header values 1 and 4
+// (io/camp.cpp), when the six values read and give a grid it runs;
+// otherwise null, and the program itself says what is wrong.
+function malla(txt) {
+  const espai = (c) => c === 32 || (c >= 9 && c <= 13);
+  const codi = typeof txt === "string" ? (i) => txt.charCodeAt(i) : (i) => txt[i];
+  const valors = [];
+  for (let i = 0; valors.length < 6; ) {
+    while (i < txt.length && espai(codi(i))) i++;
+    if (i === txt.length) return null;
+    let token = "";
+    for (; i < txt.length && !espai(codi(i)); i++) {
+      if (token.length === 1000) return null;
+      token += String.fromCharCode(codi(i));
+    }
+    if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(token)) return null;
+    const v = Math.fround(Number(token));
+    valors.push(v >= -(2 ** 31) && v < 2 ** 31 ? Math.trunc(v) : -(2 ** 31));
+  }
+  const [cols, , , files] = valors;
+  return cols >= 1 && cols <= maxpunts && files >= 1 && files <= maxpunts ? { cols, files } : null;
+}
+
+// Why the page will not run what it cannot hold, or "": morvask.dat holds
+// one record of files x cols 32-bit floats per time level (two at the
+// least), and the count is read as the program reads it.
+function refusada(txt, respostes) {
+  const m = malla(txt);
+  const c = /^\s*([+-]?\d+)/.exec(respostes[icompte] || "");
+  if (!m || !c || Number(c[1]) < -(2 ** 31) || Number(c[1]) >= 2 ** 31) return "";
+  const registre = 4 * m.cols * m.files;
+  const nivellsdat = Math.max(Number(c[1]), 2);
+  if (nivellsdat * registre <= MAXIMDAT) return "";
+  const de = (n, nom) => n + " " + nom + (n === 1 ? "" : "s");
+  return (
+    nivellsdat + " levels of this grid of " + de(m.cols, "column") + " and " + de(m.files, "row") +
+    " make a morvask.dat of " + nivellsdat * registre + " bytes: the page holds at most " + MAXIMDAT + " bytes (" +
+    GIB + ") of it, " + Math.floor(MAXIMDAT / registre) + " levels of this grid; no run was started."
+  );
 }
 
 let reproduccio = null;
@@ -68,7 +133,7 @@ function final(estat, fitxers, inici) {
   control.value = "0";
   mostrar = () => {
     const k = Number(control.value);
-    dibuixar($("mapa"), g, llista[k], ll);
+    dibuixar($("mapa"), g, llista.nivell(k), ll);
     $("nomnivell").textContent = "level " + (k + 1) + " of " + llista.length;
   };
   $("resultats").classList.remove("amagat");
@@ -79,11 +144,29 @@ function executar(txt, respostes) {
   const inici = performance.now();
   for (const id of ["missatge", "consola", "estat", "md5", "durada", "comptador", "pas"]) $(id).textContent = "";
   $("resultats").classList.add("amagat");
+  const motiu = refusada(txt, respostes);
+  if (motiu) {
+    $("missatge").textContent = motiu;
+    $("executar").disabled = false;
+    return;
+  }
   $("progres").classList.remove("amagat");
   const n = Number(respostes[icompte]) || 1;
   $("barra").value = 0;
   $("executar").disabled = true;
   const w = new Worker(urlworker);
+  // The end of the run, once: the worker goes, Run is back.
+  let acabada = false;
+  const acabar = () => {
+    if (acabada) return false;
+    acabada = true;
+    w.terminate();
+    $("executar").disabled = false;
+    return true;
+  };
+  const aturada = (motiu) => {
+    if (acabar()) $("missatge").textContent += "The worker stopped: " + motiu + "\n";
+  };
   w.onmessage = (e) => {
     const m = e.data;
     if (m.tipus === "sortida" || m.tipus === "errors") {
@@ -97,16 +180,25 @@ function executar(txt, respostes) {
         $("barra").value = Number(p[1]) / n;
       }
     } else if (m.tipus === "final") {
-      w.terminate();
-      $("executar").disabled = false;
-      final(m.estat, m.fitxers, inici);
+      if (!acabar()) return;
+      if (m.avis) $("missatge").textContent += "The worker stopped: " + m.avis + "\n";
+      try {
+        final(m.estat, m.fitxers, inici);
+      } catch (err) {
+        $("missatge").textContent += "The page could not show the run's files: " + err + "\n";
+      }
+    } else if (m.tipus === "fallada") {
+      aturada(m.motiu);
     }
   };
+  w.onmessageerror = () => aturada("a message from it could not be read");
   w.onerror = (e) => {
-    $("missatge").textContent += "The worker stopped: " + e.message + "\n";
-    $("executar").disabled = false;
+    e.preventDefault();
+    aturada(e.message);
   };
-  w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" });
+  // The picked file's bytes go to the worker, not a copy of them.
+  const moguts = typeof txt === "string" ? [] : [txt.buffer];
+  w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" }, moguts);
 }
 
 // A block of questions shows only while its condition holds.
@@ -118,10 +210,13 @@ $("fitxer").addEventListener("change", () => {
   document.querySelector("input[name=origen][value=propi]").checked = true;
 });
 $("executar").addEventListener("click", async () => {
+  // No second run while a large file is still being read.
+  $("executar").disabled = true;
   try {
     executar(await analisi(), respostesformulari());
   } catch (err) {
     $("missatge").textContent = err.message;
+    $("executar").disabled = false;
   }
 });
 $("nivell").addEventListener("input", () => mostrar());
