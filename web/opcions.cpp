@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "malla") == 0) {
-        std::printf("{\"maxpunts\": %d}\n", MAXPUNTS);
+        std::printf("{\"maxpunts\": %d}\n", morvask::base::MAXPUNTS);
         return 0;
     }
     std::fputs("usage: morvask-opcions pagina PLANTILLA | json | malla\n", stderr);
