@@ -11,6 +11,8 @@
 // descriptor with a time axis of one time per record from the real start,
 // as morvask-plot does, for opening in GrADS.
 #include <netcdf.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -56,7 +58,37 @@ const char* AJUDA =
 // once it is whole: a full disk leaves an earlier output as it was.
 std::string temporal;
 
+// The same name where a signal handler may read it: a signal that ends the
+// tool removes the temporary file first, then ends the tool as it would
+// have ended without the handler.
+char temporalsenyal[4096];
+volatile sig_atomic_t ambtemporal = 0;
+
+extern "C" void atendre(int senyal) {
+    if (ambtemporal) unlink(temporalsenyal);
+    signal(senyal, SIG_DFL);
+    raise(senyal);
+}
+
+// From now on (true) or no more (false), a terminating signal removes the
+// temporary file. A signal ignored when the tool started stays ignored.
+void vigilartemporal(bool vigilar) {
+    ambtemporal = 0;
+    if (!vigilar || temporal.size() >= sizeof temporalsenyal) return;
+    std::memcpy(temporalsenyal, temporal.c_str(), temporal.size() + 1);
+    ambtemporal = 1;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+        struct sigaction abans;
+        if (sigaction(s, nullptr, &abans) != 0 || abans.sa_handler == SIG_IGN) continue;
+        struct sigaction sa = {};
+        sa.sa_handler = atendre;
+        sigemptyset(&sa.sa_mask);
+        sigaction(s, &sa, nullptr);
+    }
+}
+
 [[noreturn]] void error(const std::string& missatge) {
+    vigilartemporal(false);
     if (!temporal.empty()) std::remove(temporal.c_str());
     std::fprintf(stderr, "morvask-netcdf: %s\n", missatge.c_str());
     std::exit(1);
@@ -130,6 +162,7 @@ int converteix(int argc, char** argv) {
         temporal.clear();
         error("cannot create " + sortida + ": " + motiulectura(e, ""));
     }
+    vigilartemporal(true);
 
     std::string textctl, bytes;
     if (!llegirlimitat(ctl.c_str(), MAXIMDESCRIPTOR, textctl))
@@ -237,11 +270,11 @@ int converteix(int argc, char** argv) {
     }
     nc(nc_put_var_float(fitxer, vz, z.data()), noescrit.c_str());
     nc(nc_close(fitxer), noescrit.c_str());
-    if (!acabartemporal(temporal)) {
-        temporal.clear();  // removed
-        error(noescrit + ": " + std::strerror(errno));
-    }
-    temporal.clear();
+    const bool acabat = acabartemporal(temporal);
+    const int e = errno;
+    vigilartemporal(false);
+    temporal.clear();  // renamed, or removed
+    if (!acabat) error(noescrit + ": " + std::strerror(e));
     // Only after the NetCDF file, so that a failure leaves both as they were.
     if (!substituirnom(camitemps.c_str(), textemps(d, temps))) error("cannot write " + camitemps);
     std::printf("%s: %zu time levels of %d x %d, every %ld minutes from %04d-%02d-%02dT%02d:%02dZ%s\n", sortida.c_str(),

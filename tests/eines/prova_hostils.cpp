@@ -716,6 +716,33 @@ TEST(HostilsEines, UnMorvaskRunEnormeNoEsLlegeix) {
     }
 }
 
+// A signal that ends morvask-netcdf while it writes takes its temporary
+// file with it: the earlier output stays as it was, nothing is left beside
+// it, and the tool ends as the signal would end it. A run of 20000 records
+// keeps it at work long enough for the signal to come while the temporary
+// file exists, which the shell waits for.
+TEST(HostilsEines, UnSenyalNoDeixaElFitxerTemporal) {
+    NECESSITA_NETCDF();
+    std::string dir = runambnetcdf(), errors, sortida;
+    ASSERT_EQ(executar(dir, "(rm morvask.run && head -c 216080000 /dev/zero > morvask.dat)", "", nullptr, &errors), 0)
+        << errors;
+    const std::string abans = llegirfitxer(dir + "/z.nc");
+    const std::string espera =
+        " z.nc >/dev/null 2>&1 & p=$!; k=0; while ! ls z.nc.* >/dev/null 2>&1 && [ $k -lt 2000 ]; do sleep 0.01; "
+        "k=$((k + 1)); done; kill -";
+    // (A shell starts a background job with SIGINT and SIGQUIT ignored,
+    // which the tool keeps so.)
+    for (int senyal : {SIGTERM, SIGHUP, SIGUSR1, SIGALRM}) {
+        SCOPED_TRACE(senyal);
+        const std::string ordre =
+            "(" + NETCDF + espera + std::to_string(senyal) + " $p; wait $p; echo estat=$?; ls -A)";
+        ASSERT_EQ(executar(dir, ordre, "", &sortida, &errors), 0) << errors;
+        EXPECT_NE(sortida.find("estat=" + std::to_string(128 + senyal) + "\n"), std::string::npos) << sortida;
+        EXPECT_EQ(sortida.find("z.nc."), std::string::npos) << sortida;
+        EXPECT_TRUE(llegirfitxer(dir + "/z.nc") == abans) << "the earlier output changed";
+    }
+}
+
 // A disk that fills up while a tool writes leaves its earlier output as it
 // was, with nothing left beside it, and the tool says why: here each new
 // output is larger than the earlier one and the room it frees.
