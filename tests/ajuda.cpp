@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "io/camp.h"
@@ -103,6 +105,15 @@ Analisi analisiexemple() {
 void carregarexemple(const Opcions& o) {
     reiniciar(0, 0);
     carregar(P, analisiexemple(), o);
+}
+
+bool esperar(const std::function<bool()>& fet) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fet()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::vector<float> floatsde(const std::string& bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ void carregarexemple(const Opcions& o = Opcions());
 
 // Sets P's grid shape (spacing 0) and clears every field and setting.
 void reiniciar(int files, int cols);
+
+// Waits until `fet` holds (a safety limit, not a measurement: a hang fails
+// the test instead of stopping the suite).
+bool esperar(const std::function<bool()>& fet);
 
 // Little-endian floats of a data file.
 std::vector<float> floatsde(const std::string& bytes);

@@ -108,17 +108,6 @@ Fill engegar(const std::string& dir, const std::string& abans = "") {
     return f;
 }
 
-// Waits until `fet` holds (a safety limit, not a measurement: a hang fails
-// the test instead of stopping the suite).
-bool esperar(const std::function<bool()>& fet) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fet()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 bool mostra(const Fill& f, const std::string& text) {
     return esperar([&] { return llegirfitxer(f.dir + "/.sortida").find(text) != std::string::npos; });
 }

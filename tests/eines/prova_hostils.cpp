@@ -61,17 +61,6 @@ pid_t engega(const std::string& dir, const std::string& ordre) {
     return p;
 }
 
-// Waits until `fet` holds (a safety limit, not a measurement: a hang fails
-// the test instead of stopping the suite).
-bool esperar(const std::function<bool()>& fet) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fet()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The status of a process started by engega, as a shell gives it (128 + n
 // for signal n); -1, with the process killed, when it does not end.
 int estatde(pid_t p) {
