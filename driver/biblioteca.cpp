@@ -23,9 +23,7 @@ void carregar(Previsio& p, const Analisi& a, const Opcions& o) {
     p.malla = a.malla;
     p.malla.d = espaiat(D_INICIAL, a.malla.hdr.dlat);
     p.opcions = o;
-    size_t k = 0;
-    for (int i = 1; i <= a.malla.files; i++)
-        for (int j = 1; j <= a.malla.cols; j++) p.geopot[i][j] = a.alcades[k++];
+    io::omplircamp(a.alcades.data(), p.malla, p.geopot);
 }
 
 std::unique_ptr<Previsio> crearprevisio(const Analisi& a, const Opcions& o, const Ajustos& ajustos) {

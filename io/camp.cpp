@@ -112,11 +112,11 @@ bool llegirentrada(FILE* entrada, Malla& m, float* buf, char* missatge, size_t m
     return true;
 }
 
-void omplircamp(const float* buf, const Malla& m, GridField& geopot) {
-    int k = 1;
+void omplircamp(const float* alcades, const Malla& m, GridField& geopot) {
+    int k = 0;
     for (int i = 1; i <= m.files; i++)
         for (int j = 1; j <= m.cols; j++) {
-            geopot[i][j] = buf[k];
+            geopot[i][j] = alcades[k];
             k = k + 1;
         }
 }

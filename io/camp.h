@@ -54,7 +54,8 @@ const int MIDABUF = MAXPUNTS * MAXPUNTS + 1;
 // and the problem is put in `missatge`.
 bool llegirentrada(FILE* entrada, Malla& m, float* buf, char* missatge, size_t mida);
 
-// Rows 1 to files, columns 1 to cols of geopot from the heights as read.
-void omplircamp(const float* buf, const Malla& m, GridField& geopot);
+// Rows 1 to files, columns 1 to cols of geopot from the heights as read,
+// row by row from alcades[0] (buf + 1 of the reader's buffer).
+void omplircamp(const float* alcades, const Malla& m, GridField& geopot);
 
 }  // namespace morvask::io

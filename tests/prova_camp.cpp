@@ -83,7 +83,7 @@ TEST(Camp, LecturaDespuntaIOmpleElCamp) {
     static float buf[MIDABUF];
     EXPECT_EQ(llegircamp(f, P.malla.files * P.malla.cols, buf).llegits, 6);
     std::fclose(f);
-    omplircamp(buf, P.malla, P.geopot);
+    omplircamp(buf + 1, P.malla, P.geopot);
     float esperat[3][4] = {{0}, {0, 5000, 5000, 5000}, {0, 5000, 5100, 5200}};
     for (int i = 1; i <= 2; i++)
         for (int j = 1; j <= 3; j++) EXPECT_EQ(P.geopot[i][j], esperat[i][j]) << i << "," << j;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     requerir(cols >= 1 && cols <= MAXPUNTS && files >= 1 && files <= MAXPUNTS, "a grid that does not fit was accepted");
     requerir(cols == to_int32(m.hdr.columnes) && files == to_int32(m.hdr.files), "header and grid differ");
 
-    omplircamp(buf, m, camp);
+    omplircamp(buf + 1, m, camp);
     std::fclose(f);
     // Inside the grid: every height read, none left more than 1000 m above
     // its predecessor in reading order. Outside it: nothing written.
