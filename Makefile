@@ -79,6 +79,18 @@ web:
 	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(call q,$(JOBS)) --target morvask morvask-directe morvask-web morvask-opcions
 	web/construir build-web
 
+# Every picture in docs/images drawn again by the tools as they are now
+# (scripts/imatges-docs); the test Imatges.DocsSonLesQueDibuixenLesEines
+# fails when one is stale.
+.PHONY: docs-images
+docs-images:
+	$(call dependencies,test)
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
+	@cmake --build $(call q,$(BUILD)) --target help | grep morvask-import >/dev/null || \
+	    { echo "make docs-images: morvask-import is not built without the NetCDF library; install libnetcdf-dev" >&2; exit 1; }
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps morvask-import morvask-experiment
+	scripts/imatges-docs --build $(call q,$(BUILD))
+
 bench:
 	cmake -S . -B $(call q,$(BUILD)) -DMORVASK_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target bench_morvask
