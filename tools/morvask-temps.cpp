@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "base/versio.h"
 #include "io/acabament.h"
 #include "io/fitxers.h"
 #include "io/instant.h"
@@ -22,6 +24,7 @@ const char* AJUDA =
     "Usage: morvask-temps [--as NAME] [--dt MIN] [--start TIME] DIR\n"
     "       morvask-temps [--as NAME] --settings DIR\n"
     "       morvask-temps [--as NAME] --check RUNS DIR\n"
+    "       morvask-temps --help | --version\n"
     "\n"
     "Writes DIR/morvask-temps.ctl, the run's descriptor with a time axis of one\n"
     "time per record of DIR/morvask.dat, and prints\n"
@@ -79,6 +82,7 @@ std::string g(double x) {
 
 int main(int argc, char** argv) {
     using namespace morvask::eines;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-temps");
     std::string dir, dtdonat, inicidonat, runs;
     bool ajustos = false;
     for (int k = 1; k < argc; k++) {

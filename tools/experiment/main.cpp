@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/versio.h"
 #include "tools/experiment/carpeta.h"
 #include "tools/experiment/execucio.h"
 #include "tools/experiment/experiment.h"
@@ -78,6 +80,7 @@ const char* AJUDA =
     "  --morvask PROG   the program to run (default: beside this tool, or PATH)\n"
     "  --member MDIR    run one prepared member (what the job file does)\n"
     "  --help           show this text\n"
+    "  --version        show the version (alone)\n"
     "\n"
     "The maps need GrADS (Debian: grads), the score plots gnuplot (gnuplot-nox),\n"
     "NetCDF fields morvask-import; without them the report says what is left out.\n";
@@ -233,6 +236,7 @@ int ordres(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace morvask::experiment;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-experiment");
     instalasenyals();
     try {
         int r = ordres(argc, argv);
