@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "base/versio.h"
 #include "io/fitxers.h"
 #include "io/horainici.h"
 #include "io/instant.h"
@@ -54,6 +55,7 @@ const char* AJUDA =
     "  -o FILE        output file (default: morvask.txt); the analysis time\n"
     "                 goes to morvask.inici in the same directory\n"
     "  --help         show this text\n"
+    "  --version      show the version (alone)\n"
     "\n"
     "morvask takes at most 199 x 199 points: use a smaller box or --stride.\n";
 
@@ -372,6 +374,7 @@ std::string datademanada(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace morvask::eines;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-import");
     std::string entrada, sortida = "morvask.txt", nomvar, unitatsdonades;
     long temps = 0, pas = 1;
     std::string data;  // --time as a date

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/versio.h"
 #include "io/dades.h"
 #include "io/fitxers.h"
 #include "io/instant.h"
@@ -52,7 +53,8 @@ const char* AJUDA =
     "                  ignored with a warning\n"
     "  --start TIME    start of the run, YYYY-MM-DDTHH:MMZ, in place of the one\n"
     "                  in morvask.run or the descriptor's\n"
-    "  --help          show this text\n";
+    "  --help          show this text\n"
+    "  --version       show the version (alone)\n";
 
 // The file that the NetCDF library writes, renamed over the output only
 // once it is whole: a full disk leaves an earlier output as it was.
@@ -288,6 +290,7 @@ int converteix(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace morvask::eines;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-netcdf");
     // A run too large for the memory is said so, and its temporary file
     // goes.
     try {

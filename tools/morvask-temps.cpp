@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "base/versio.h"
 #include "io/acabament.h"
 #include "io/fitxers.h"
 #include "io/instant.h"
@@ -22,6 +24,7 @@ const char* AJUDA =
     "Usage: morvask-temps [--as NAME] [--dt MIN] [--start TIME] DIR\n"
     "       morvask-temps [--as NAME] --settings DIR\n"
     "       morvask-temps [--as NAME] --check RUNS DIR\n"
+    "       morvask-temps --help | --version\n"
     "\n"
     "Writes DIR/morvask-temps.ctl, the run's descriptor with a time axis of one\n"
     "time per record of DIR/morvask.dat, and prints\n"
@@ -53,18 +56,24 @@ void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char
 // A cancelled run leaves an empty folder, and one still going has not
 // ended: say so, and where the latest results are.
 int comprovar(const std::string& dir, const std::string& runs) {
+    auto on = [&] {
+        std::string darrera = darreraacabada(runs);
+        return darrera.empty() ? "no run in " + runs + " has ended; run 'make run' first"
+                               : "the latest run that ended is " + darrera + " (RUN=" + darrera + ")";
+    };
+    // A mistyped RUN= is not a run that never started.
+    Identitat id;
+    if (!examinar(dir.c_str(), id) && errno == ENOENT) error(dir + " does not exist (no such folder); " + on());
+    if (id.normal) error(dir + " is a file, not a run's folder; " + on());
     Acabament a = acabament(dir);
     if (a.illegible) error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(a.illegible));
     if (a.acabada()) return 0;
-    std::string darrera = darreraacabada(runs);
-    std::string on = darrera.empty() ? "no run in " + runs + " has ended; run 'make run' first"
-                                     : "the latest run that ended is " + darrera + " (RUN=" + darrera + ")";
     if (!a.dades || a.mida == 0)
         error(dir + (a.dades ? " holds no records (morvask.dat is empty)" : " holds no results (no morvask.dat)") +
-              (a.resum ? "" : ": its run never started") + "; " + on);
+              (a.resum ? "" : ": its run never started") + "; " + on());
     std::fprintf(stderr, "%s: warning: the run in %s %s; %s\n", nom.c_str(), dir.c_str(),
                  a.resum ? "has not ended (it is still going, or it stopped without a word)" : "never started",
-                 on.c_str());
+                 on().c_str());
     return 0;
 }
 
@@ -79,6 +88,7 @@ std::string g(double x) {
 
 int main(int argc, char** argv) {
     using namespace morvask::eines;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-temps");
     std::string dir, dtdonat, inicidonat, runs;
     bool ajustos = false;
     for (int k = 1; k < argc; k++) {

@@ -1,7 +1,9 @@
 // The page's side of the table of options, for web/construir:
 //   morvask-opcions pagina PLANTILLA   the page: PLANTILLA with its line
 //                                      "<!-- preguntes ... -->" replaced by
-//                                      the form's questions
+//                                      the form's questions, and its line
+//                                      "<!-- versio ... -->" by a footer
+//                                      with the program's version
 //   morvask-opcions json               what pagina.js reads of them: each
 //                                      question's control, its form, when
 //                                      it is asked, a count's threshold
@@ -17,6 +19,7 @@
 
 #include "base/graella.h"
 #include "base/taulaopcions.h"
+#include "base/versio.h"
 
 namespace morvask::web {
 
@@ -137,20 +140,23 @@ int pagina(const char* cami) {
     }
     std::string text, l;
     int c;
-    bool posat = false;
+    bool posat = false, versionat = false;
     while ((c = std::getc(f)) != EOF) {
         l += static_cast<char>(c);
         if (c != '\n') continue;
         const bool marca = l.compare(0, 14, "<!-- preguntes") == 0;
-        text += marca ? formulari() : l;
+        const bool peu = l.compare(0, 11, "<!-- versio") == 0;
+        text += marca ? formulari() : peu ? "<footer class=\"glossa\">morvask " + html(versio()) + "</footer>\n" : l;
         posat = posat || marca;
+        versionat = versionat || peu;
         l.clear();
     }
     std::fclose(f);
-    if (!posat) {
-        std::fprintf(stderr, "morvask-opcions: %s has no line <!-- preguntes -->\n", cami);
-        return 1;
-    }
+    for (auto [vist, linia] : {std::pair{posat, "preguntes"}, std::pair{versionat, "versio"}})
+        if (!vist) {
+            std::fprintf(stderr, "morvask-opcions: %s has no line <!-- %s -->\n", cami, linia);
+            return 1;
+        }
     std::fputs((text + l).c_str(), stdout);
     return 0;
 }

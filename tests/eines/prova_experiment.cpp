@@ -459,6 +459,16 @@ TEST(Experiment, Preconfigurats) {
     for (auto& m : e.membres) rotacions += m.rotacio + " " + std::to_string(m.nivells) + ",";
     EXPECT_EQ(rotacions, "1 25,0.25 25,0.5 25,2 25,4 25,");
     EXPECT_EQ(e.verificacions[0].entrada.cami, dir + "/b.txt");
+    // The options in any order: the analysis is the one argument that is
+    // not an option, wherever it stands.
+    std::string primer;
+    ASSERT_EQ(executar(dir, EINA + " --preset filter a.txt --print", "", &primer, &errors), 0) << errors;
+    for (const char* ordre : {"--preset filter --print a.txt", "--print --preset filter a.txt",
+                              "a.txt --hours 24 --preset filter --print"}) {
+        EXPECT_EQ(executar(dir, EINA + " " + ordre, "", &sortida, &errors), 0) << ordre << ": " << errors;
+        EXPECT_EQ(sortida, primer) << ordre;
+    }
+    EXPECT_NE(primer.find("analysis = " + dir + "/a.txt\n"), std::string::npos) << primer;
     // Each time step reaches the same lead.
     ASSERT_EQ(executar(dir, EINA + " --preset timestep a.txt --hours 2 --set hemispheres=both --verify 2h=a.txt -j 3",
                        "", &sortida, &errors),
@@ -498,6 +508,9 @@ TEST(Experiment, ErrorsClars) {
         {"--collect ocupat", "ocupat holds no experiment.txt"},
         {"--preset seasons a.txt", "no preset 'seasons' (rotation, filter, timestep)"},
         {"--preset", "--preset needs a value"},
+        {"--preset filter --print", "--preset filter needs its ANALYSIS"},
+        {"--preset filter a.txt altra.txt", "a second analysis 'altra.txt'"},
+        {"bo.txt altra.txt", "a second experiment file 'altra.txt'"},
         {"malla.txt", "the verifying analysis at 1h is on another grid than the analysis"},
     };
     for (auto& c : casos) {

@@ -151,6 +151,17 @@ TEST(Make, UnaRunBuidaOQueNoHaAcabatNomenaLaDarreraAcabada) {
                   c.missatge.empty() ? "" : "make plot: " + (c.estat ? d + " " : std::string()) + missatge + "\n");
         EXPECT_EQ(sortida, "");
     }
+    // A folder that is not there, or a file in its place, is named as such,
+    // and refused as an empty run is.
+    std::string d0 = directoritemporal();
+    escriurefitxer(d0 + "/fitxer", "");
+    for (auto& [cami, missatge] :
+         {std::pair<std::string, std::string>{d0 + "/nohiha", " does not exist (no such folder); "},
+          {d0 + "/fitxer", " is a file, not a run's folder; "}}) {
+        EXPECT_EQ(executar(d0, TEMPS + " --as 'make plot' --check " + b + "/runs " + cami, "", &sortida, &errors), 1);
+        EXPECT_EQ(errors, "make plot: " + cami + missatge + nomena + "\n");
+        EXPECT_EQ(sortida, "");
+    }
     // No run has ended at all.
     std::string d = directoritemporal();
     escriurefitxer(d + "/morvask.dat", "");
@@ -262,7 +273,8 @@ TEST(Make, UnValorEsUnNomINoUnaOrdre) {
     } casos[] = {
         {"plot BUILD=" + cita(b), true, b + "/run/plots/latlon/frame0002.png"},
         {"netcdf BUILD=" + cita(b) + " RUN='my run'", true, "my run/morvask.nc"},
-        {"plot BUILD=" + cita(b) + " RUN='r;touch INJECTED;x'", false, "r;touch INJECTED;x holds no results"},
+        {"plot BUILD=" + cita(b) + " RUN='r;touch INJECTED;x'", false,
+         "r;touch INJECTED;x does not exist (no such folder)"},
         {"plot BUILD=" + cita(b) + " PROJ='latlon;touch INJECTED'", false,
          "--proj is latlon, nps or sps, not 'latlon;touch INJECTED'"},
         {"netcdf BUILD=" + cita(b) + " RUN='my run' DT='30;touch INJECTED'", false, "not '30;touch INJECTED'"},

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/versio.h"
 #include "tools/experiment/carpeta.h"
 #include "tools/experiment/execucio.h"
 #include "tools/experiment/experiment.h"
@@ -78,6 +80,7 @@ const char* AJUDA =
     "  --morvask PROG   the program to run (default: beside this tool, or PATH)\n"
     "  --member MDIR    run one prepared member (what the job file does)\n"
     "  --help           show this text\n"
+    "  --version        show the version (alone)\n"
     "\n"
     "The maps need GrADS (Debian: grads), the score plots gnuplot (gnuplot-nox),\n"
     "NetCDF fields morvask-import; without them the report says what is left out.\n";
@@ -115,7 +118,7 @@ std::string arrelat(const std::string& entrada) {
 int ordres(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     std::string fitxer, dir, collect, presetnom, analisi, set, morvask, membre;
-    std::vector<std::string> verifica;
+    std::vector<std::string> verifica, posicionals;
     long j = nuclis(), h = 24;
     int amplada = 1400, alcada = 1082;
     bool nomesprepara = false, imprimeix = false;
@@ -139,10 +142,9 @@ int ordres(int argc, char** argv) {
             imprimeix = true;
         else if (o == "--collect")
             collect = cami(valor());
-        else if (o == "--preset") {
+        else if (o == "--preset")
             presetnom = valor();
-            analisi = valor();
-        } else if (o == "--verify") {
+        else if (o == "--verify") {
             std::string v = valor();
             size_t i = v.find('=');
             if (i == std::string::npos)
@@ -162,13 +164,18 @@ int ordres(int argc, char** argv) {
                 throw std::runtime_error("--size needs WIDTHxHEIGHT in pixels, at least 300x200, not '" + v + "'");
         } else if (!o.empty() && o[0] == '-')
             throw std::runtime_error("unknown option '" + o + "' (see --help)");
-        else if (fitxer.empty())
-            fitxer = o;
         else
-            throw std::runtime_error("a second experiment file '" + o + "' (see --help)");
+            // The experiment file, or a preset's analysis: with --preset
+            // anywhere on the line, this is its ANALYSIS, so that the
+            // options may come in any order.
+            posicionals.push_back(o);
     }
+    const char* que = presetnom.empty() ? "experiment file" : "analysis";
+    if (posicionals.size() > 1)
+        throw std::runtime_error(std::string("a second ") + que + " '" + posicionals[1] + "' (see --help)");
+    if (!posicionals.empty()) (presetnom.empty() ? fitxer : analisi) = posicionals[0];
     if (!collect.empty()) {
-        if (!fitxer.empty() || !presetnom.empty())
+        if (!posicionals.empty() || !presetnom.empty())
             throw std::runtime_error("--collect takes only the experiment's folder");
         bloqueja(collect);
         return ranalgun(recull(collect, amplada, alcada));
@@ -181,8 +188,7 @@ int ordres(int argc, char** argv) {
     }
     std::string text, base, nom;
     if (!presetnom.empty()) {
-        if (!fitxer.empty())
-            throw std::runtime_error("a preset takes its analysis after --preset SET, and no experiment file");
+        if (analisi.empty()) throw std::runtime_error("--preset " + presetnom + " needs its ANALYSIS (see --help)");
         if (imprimeix) {
             analisi = arrelat(analisi);
             for (std::string& v : verifica) v = v.substr(0, v.find(" = ") + 3) + arrelat(v.substr(v.find(" = ") + 3));
@@ -233,6 +239,7 @@ int ordres(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace morvask::experiment;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-experiment");
     instalasenyals();
     try {
         int r = ordres(argc, argv);
