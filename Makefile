@@ -92,7 +92,7 @@ install: build
 # tests, the benchmarks or any path of this source tree, with Debian's
 # hardening flags; CPack packs what `cmake --install` installs there
 # (cmake/paquet.cmake) and the package goes beside it in $(BUILD). Its
-# changelog is dated by the latest commit, so that a rebuild is the same.
+# changelog is dated by the latest commit, not by the build.
 DEB := $(BUILD)/deb
 senyals = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb:
