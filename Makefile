@@ -3,7 +3,8 @@
 # test, `make plot` and `make netcdf` turn the results of the latest run (or
 # of RUN=FOLDER) into maps and a NetCDF file. `make web` builds the
 # program for WebAssembly (build-web/morvask.js, for node) and the page
-# that runs it in a browser (build-web/index.html).
+# that runs it in a browser (build-web/index.html). `make deb` builds the
+# Debian package, build/morvask_VERSION_ARCH.deb (docs/packaging.md).
 #
 # Each first installs the Debian packages it needs and lacks
 # (tools/dependencies); NODEPS=1 skips that.
@@ -27,7 +28,7 @@ eines_opcions = $(if $(DT),--dt $(call q,$(DT))) $(if $(START),--start $(call q,
 # The build folder from anywhere (abspath would split a name with a space).
 eines = $(if $(filter /%,$(firstword $(BUILD))),$(BUILD),$(CURDIR)/$(BUILD))
 
-.PHONY: all build configure run plot netcdf test web bench install clean
+.PHONY: all build configure run plot netcdf test web bench install deb clean
 
 all: build
 
@@ -98,6 +99,26 @@ bench:
 
 install: build
 	cmake --install $(call q,$(BUILD))
+
+# The package's own build in $(BUILD)/deb: Release for /usr, without the
+# tests, the benchmarks or any path of this source tree, with Debian's
+# hardening flags; CPack packs what `cmake --install` installs there
+# (cmake/paquet.cmake) and the package goes beside it in $(BUILD). Its
+# changelog is dated by the latest commit, not by the build.
+DEB := $(BUILD)/deb
+senyals = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	$(call dependencies,deb)
+	cmake -S . -B $(call q,$(DEB)) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DMORVASK_TESTS=OFF -DMORVASK_BENCH=OFF -DMORVASK_CAMINS_FONTS=OFF \
+	    -DCMAKE_CXX_FLAGS="$$($(senyals) CPPFLAGS) $$($(senyals) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(senyals) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(call q,$(DEB)) -j $(call q,$(JOBS))
+	rm -f $(call q,$(DEB))/*.deb
+	data=$$(git log -1 --format=%ct 2>/dev/null || true); \
+	    if [ -n "$${SOURCE_DATE_EPOCH:-$$data}" ]; then export SOURCE_DATE_EPOCH="$${SOURCE_DATE_EPOCH:-$$data}"; fi; \
+	    cd $(call q,$(DEB)) && cpack
+	mv $(call q,$(DEB))/*.deb $(call q,$(BUILD))/
 
 clean:
 	rm -rf $(call q,$(BUILD))

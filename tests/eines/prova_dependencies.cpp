@@ -80,6 +80,13 @@ TEST(Dependencies, InstallaNomesElQueFaltaDelConjunt) {
          0,
          "tools/dependencies: installing emscripten\n",
          "apt-get update [noninteractive]\n" + installar + "emscripten [noninteractive]\n"},
+        // make deb: the package's tools and the NetCDF library its tools
+        // link, none of the drawing tools it only recommends.
+        {"deb",
+         {{"lintian", ""}, {"libnetcdf-dev", ""}, {"grads", ""}, {"libgtest-dev", ""}},
+         0,
+         "tools/dependencies: installing libnetcdf-dev lintian\n",
+         "apt-get update [noninteractive]\n" + installar + "libnetcdf-dev lintian [noninteractive]\n"},
         // Removed but not purged is not installed.
         {"test",
          {{"libgtest-dev", ""}, {"imagemagick", "deinstall ok config-files"}},
@@ -104,7 +111,7 @@ TEST(Dependencies, ConjuntDesconegut) {
     for (std::string arguments : {"", "tot", "run test"}) {
         Resultat r = installa(arguments, {{"cmake", ""}});
         EXPECT_EQ(r.estat, 2) << arguments;
-        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|plot|netcdf|test|web|ci"), std::string::npos)
+        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|plot|netcdf|test|web|deb|ci"), std::string::npos)
             << r.errors;
         EXPECT_EQ(r.crides, "") << arguments;
     }
