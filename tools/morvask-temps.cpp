@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -15,17 +14,13 @@
 #include "io/instant.h"
 #include "io/resum.h"
 #include "io/temps.h"
+#include "tools/comu/linia.h"
 #include "tools/espai.h"
 
 namespace morvask::eines {
 namespace {
 
 const char* AJUDA =
-    "Usage: morvask-temps [--as NAME] [--dt MIN] [--start TIME] DIR\n"
-    "       morvask-temps [--as NAME] --settings DIR\n"
-    "       morvask-temps [--as NAME] --check RUNS DIR\n"
-    "       morvask-temps --help | --version\n"
-    "\n"
     "Writes DIR/morvask-temps.ctl, the run's descriptor with a time axis of one\n"
     "time per record of DIR/morvask.dat, and prints\n"
     "  COLS LON1 DLON ROWS LAT1 DLAT RECORDS DT START DATED\n"
@@ -83,46 +78,50 @@ std::string g(double x) {
     return b;
 }
 
-}  // namespace
-}  // namespace morvask::eines
-
-int main(int argc, char** argv) {
-    using namespace morvask::eines;
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-temps");
+// What the command line asks.
+struct Demanda {
     std::string dir, dtdonat, inicidonat, runs;
-    bool ajustos = false;
-    for (int k = 1; k < argc; k++) {
-        std::string a = argv[k];
-        if (a == "--help" || a == "-h") {
-            std::fputs(AJUDA, stdout);
-            return 0;
-        } else if (a == "--settings") {
-            ajustos = true;
-        } else if ((a == "--as" || a == "--dt" || a == "--start" || a == "--check") && k + 1 < argc) {
-            (a == "--as" ? nom : a == "--dt" ? dtdonat : a == "--start" ? inicidonat : runs) = argv[++k];
-        } else if (a.empty() || a[0] == '-' || !dir.empty()) {
-            error("unknown argument '" + a + "' (see --help)");
-        } else {
-            dir = a;
-        }
-    }
-    if (dir.empty()) error("no run folder given (see --help)");
-    if (ajustos) {
-        // A run of an older program has no record: no settings to show.
-        std::string text;
-        if (!llegirfitxerresum(dir + "/morvask.run", text) && errno != ENOENT)
-            error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(errno));
-        for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
-        return 0;
-    }
-    if (!runs.empty()) return comprovar(dir, runs);
     long dt = 15;
-    if (!dtdonat.empty() && !llegirpas(dtdonat, &dt))
-        error("--dt needs " + std::string(RANGPAS) + ", not '" + dtdonat + "'");
-    Instant t;
-    if (!inicidonat.empty() && !llegirinstant(inicidonat, &t))
-        error("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + inicidonat + "'");
+    Instant inici;
+    bool ajustos = false;
+};
 
+Linia linia(Demanda* o) {
+    Linia l("morvask-temps");
+    l.us({"[--as NAME] [--dt MIN] [--start TIME] DIR", "[--as NAME] --settings DIR", "[--as NAME] --check RUNS DIR",
+          "--help | --version"})
+        .abans(AJUDA)
+        .text("--as", "NAME", "", &nom)
+        .funcio("--dt", "MIN", "",
+                [o](const std::string& v) {
+                    if (!llegirpas(v, &o->dt))
+                        throw ErrorLinia("--dt needs " + std::string(RANGPAS) + ", not '" + v + "'");
+                    o->dtdonat = v;
+                })
+        .funcio("--start", "TIME", "",
+                [o](const std::string& v) {
+                    if (!llegirinstant(v, &o->inici))
+                        throw ErrorLinia("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + v + "'");
+                    o->inicidonat = v;
+                })
+        .indicador("--settings", "", &o->ajustos)
+        .text("--check", "RUNS", "", &o->runs)
+        .posicional("DIR", "run folder", &o->dir, true);
+    return l;
+}
+
+// A run of an older program has no record: no settings to show.
+int ajustos(const std::string& dir) {
+    std::string text;
+    if (!llegirfitxerresum(dir + "/morvask.run", text) && errno != ENOENT)
+        error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(errno));
+    for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
+    return 0;
+}
+
+// The descriptor with the run's time axis, and the line the maps read.
+int descriptor(const Demanda& o) {
+    const std::string& dir = o.dir;
     std::string textctl, dades;
     llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
     llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
@@ -140,7 +139,7 @@ int main(int argc, char** argv) {
               std::to_string(d.y.n) + " x " + std::to_string(d.x.n) + " records");
     Temps temps;
     try {
-        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, nt, dt, dtdonat, inicidonat);
+        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, nt, o.dt, o.dtdonat, o.inicidonat);
     } catch (const std::runtime_error& x) {
         error(x.what());
     }
@@ -158,4 +157,20 @@ int main(int argc, char** argv) {
     std::printf("%d %s %s %d %s %s %zu %ld %s %d\n", d.x.n, g(d.x.inici).c_str(), g(d.x.pas).c_str(), d.y.n,
                 g(d.y.inici).c_str(), g(d.y.pas).c_str(), temps.nt, temps.dt, temps.grads.c_str(), temps.datat ? 1 : 0);
     return 0;
+}
+
+}  // namespace
+}  // namespace morvask::eines
+
+int main(int argc, char** argv) {
+    using namespace morvask::eines;
+    Demanda o;
+    try {
+        if (auto estat = linia(&o).llegir(argc, argv)) return *estat;
+    } catch (const ErrorLinia& x) {
+        return fallada(nom, x.what());
+    }
+    if (o.ajustos) return ajustos(o.dir);
+    if (!o.runs.empty()) return comprovar(o.dir, o.runs);
+    return descriptor(o);
 }

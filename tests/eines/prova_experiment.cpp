@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -502,7 +503,14 @@ TEST(Experiment, ErrorsClars) {
         {"absent.txt", "no file ./cap.txt"},
         {"opcions.txt", "./a.txt is not NetCDF, so it takes no options ('--time')"},
         {"bo.txt -o ocupat", "ocupat exists and holds no experiment: give another -o DIR"},
-        {"bo.txt -j 0", "-j needs a whole number of at least 1, not '0'"},
+        // Numbers out of their range, refused before any work.
+        {"bo.txt -j 0", "-j needs a whole number from 1 to 256, not '0'"},
+        {"bo.txt -j 99999999999999999999", "-j needs a whole number from 1 to 256, not '99999999999999999999'"},
+        {"bo.txt --size 20000x15000",
+         "--size needs WIDTHxHEIGHT in pixels, from 300x200 to 8000x8000, not '20000x15000'"},
+        {"bo.txt --size 299x200", "--size needs WIDTHxHEIGHT in pixels, from 300x200 to 8000x8000, not '299x200'"},
+        {"--preset timestep a.txt --hours 25000", "--hours needs a whole number from 1 to 24999, not '25000'"},
+        {"bo.txt -o", "-o needs a value (see --help)"},
         {"bo.txt --colour", "unknown option '--colour'"},
         {"bo.txt --morvask /nonexistent", "cannot find the program morvask"},
         {"--collect ocupat", "ocupat holds no experiment.txt"},
@@ -518,6 +526,9 @@ TEST(Experiment, ErrorsClars) {
         EXPECT_EQ(executar(dir, EINA + " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
         EXPECT_NE(errors.find("morvask-experiment: " + c.missatge), std::string::npos) << c.arguments << ": " << errors;
     }
+    // None of them set up a member.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/bo")) << "a folder of bo.txt";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/timestep")) << "a folder of the preset";
     std::string ajuda;
     EXPECT_EQ(executar(dir, EINA + " --help", "", &ajuda, nullptr), 0);
     EXPECT_NE(ajuda.find("Usage: morvask-experiment FILE"), std::string::npos);

@@ -705,6 +705,35 @@ TEST(HostilsEines, UnMorvaskRunEnormeNoEsLlegeix) {
     }
 }
 
+// A bad command line of morvask-temps is refused before the run's files
+// are read or written, every fault in its one form.
+TEST(HostilsEines, MorvaskTempsRefusaLaLiniaSenseTocarRes) {
+    std::string dir = directoritemporal(), errors;
+    escriurefitxer(dir + "/morvask.txt", exemple("morvask.txt"));
+    ASSERT_EQ(executamorvask(dir, "2\n3\n1\ns\nn\n"), 0);
+    const Arbre abans = fotografiar(dir);
+    const std::string dt = "--dt needs a whole number of minutes from 1 to 2147483647, not ";
+    struct {
+        std::string arguments, errors;
+    } casos[] = {
+        {"", "morvask-temps: no run folder given (see --help)"},
+        {". altra", "morvask-temps: a second run folder 'altra' (see --help)"},
+        {". --colour", "morvask-temps: unknown option '--colour' (see --help)"},
+        {"--as 'make plot' --colour .", "make plot: unknown option '--colour' (see --help)"},
+        {". --dt", "morvask-temps: --dt needs a value (see --help)"},
+        {"--dt 0 .", "morvask-temps: " + dt + "'0'"},
+        {"--dt 99999999999999999999 .", "morvask-temps: " + dt + "'99999999999999999999'"},
+        // Also where the number is not used: a line holds or is refused whole.
+        {"--settings --dt 7.5 .", "morvask-temps: " + dt + "'7.5'"},
+        {"--start 2020 .", "morvask-temps: --start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '2020'"},
+    };
+    for (auto& c : casos) {
+        EXPECT_EQ(executar(dir, TEMPS + " " + c.arguments, "", nullptr, &errors), 1) << c.arguments;
+        EXPECT_EQ(errors, c.errors + "\n") << c.arguments;
+        EXPECT_EQ(fotografiar(dir), abans) << c.arguments;
+    }
+}
+
 // A signal that ends morvask-netcdf while it writes takes its temporary
 // file with it: the earlier output stays as it was, nothing is left beside
 // it, and the tool ends as the signal would end it. A run of 20000 records

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/versio.h"
+#include "tools/comu/linia.h"
 #include "tools/experiment/carpeta.h"
 #include "tools/experiment/execucio.h"
 #include "tools/experiment/experiment.h"
@@ -33,11 +34,12 @@
 namespace morvask::experiment {
 namespace {
 
-const char* AJUDA =
-    "Usage: morvask-experiment FILE [-j N] [-o DIR] [--prepare]\n"
-    "       morvask-experiment --preset rotation|filter|timestep ANALYSIS [options]\n"
-    "       morvask-experiment --collect DIR\n"
-    "\n"
+using eines::ErrorLinia;
+using eines::Linia;
+using eines::Mida;
+
+// The prose of the help around its options.
+const char* ABANS =
     "Runs morvask once per member of an experiment, each in DIR/membres/NAME,\n"
     "scores every member against the verifying analyses and persistence, and\n"
     "writes the report DIR/informe/index.html and DIR/scores.csv.\n"
@@ -57,42 +59,11 @@ const char* AJUDA =
     "Settings: dt 15, 30 or 60 (minutes); levels (time levels, 2 or more);\n"
     "rotation 0.25, 0.5, 1, 2 or 4; hemispheres one or both; filter on\n"
     "(smoothing) or off; for both hemispheres sign and equator, on or off.\n"
-    "Defaults: dt=60 levels=25 rotation=1 hemispheres=one filter=on.\n"
-    "\n"
-    "Options:\n"
-    "  -j N             members run at once (default: the processors), each\n"
-    "                   with its share of them for its threads\n"
-    "  -o DIR           the experiment's folder (default: FILE without its\n"
-    "                   extension; for a preset, its name)\n"
-    "  --prepare        only set up the members and write the job files\n"
-    "                   DIR/feines.txt (one command per member, for GNU\n"
-    "                   parallel: parallel < DIR/feines.txt, also with\n"
-    "                   --sshlogin over a shared folder) and DIR/feines.slurm\n"
-    "                   (sbatch --wait DIR/feines.slurm); then --collect DIR\n"
-    "  --collect DIR    the scores and the report from the member folders\n"
-    "  --preset SET     rotation (0.25x to 4x), filter (on, off) or timestep\n"
-    "                   (60, 30, 15 minutes), from ANALYSIS\n"
-    "  --verify 24h=F   a verifying analysis for a preset (repeatable)\n"
-    "  --hours H        the lead a preset runs to (default: 24)\n"
-    "  --set SETTINGS   settings for every member of a preset, e.g. 'hemispheres=both'\n"
-    "  --print          print the preset's experiment file and stop\n"
-    "  --size WxH       size of the map panels in pixels (default: 1400x1082)\n"
-    "  --morvask PROG   the program to run (default: beside this tool, or PATH)\n"
-    "  --member MDIR    run one prepared member (what the job file does)\n"
-    "  --help           show this text\n"
-    "  --version        show the version (alone)\n"
-    "\n"
+    "Defaults: dt=60 levels=25 rotation=1 hemispheres=one filter=on.\n";
+
+const char* DESPRES =
     "The maps need GrADS (Debian: grads), the score plots gnuplot (gnuplot-nox),\n"
     "NetCDF fields morvask-import; without them the report says what is left out.\n";
-
-long nombre(const std::string& opcio, const std::string& v, long minim) {
-    char* fi;
-    long n = std::strtol(v.c_str(), &fi, 10);
-    if (v.empty() || *fi || n < minim)
-        throw std::runtime_error(opcio + " needs a whole number of at least " + std::to_string(minim) + ", not '" + v +
-                                 "'");
-    return n;
-}
 
 // The program's own statuses: 1 when nothing could be done.
 int ranalgun(int fets) {
@@ -115,111 +86,119 @@ std::string arrelat(const std::string& entrada) {
     return a + (b == std::string::npos ? "" : entrada.substr(b));
 }
 
-int ordres(int argc, char** argv) {
-    std::vector<std::string> a(argv + 1, argv + argc);
-    std::string fitxer, dir, collect, presetnom, analisi, set, morvask, membre;
+// The bounds of the numbers: members side by side up to 256, as many as
+// the GrADS processes of morvask-plot and more than the processors of the
+// machines this runs on; a preset's lead up to 24999 hours, so that its
+// members at 15 minutes stay within the program's 100000 time levels; map
+// panels from 300x200 pixels, room for their titles, to morvask-plot's
+// 8000 a side.
+const long MAXJ = 256, MAXHORES = 24999;
+const Mida MIDAMINIMA{300, 200}, MIDAMAXIMA{8000, 8000};
+
+// The processors, within the bound (two when they cannot be counted).
+long jpredeterminat() {
+    long n = nuclis();
+    return n < 1 ? 2 : std::min(n, MAXJ);
+}
+
+// What the command line asks.
+struct Demanda {
+    std::string dir, collect, presetnom, set, morvask, membre;
     std::vector<std::string> verifica, posicionals;
-    long j = nuclis(), h = 24;
-    int amplada = 1400, alcada = 1082;
+    long j = jpredeterminat(), h = 24;
+    Mida mida{1400, 1082};
     bool nomesprepara = false, imprimeix = false;
-    if (j < 1) j = 2;
-    for (size_t k = 0; k < a.size(); k++) {
-        const std::string& o = a[k];
-        auto valor = [&]() -> std::string {
-            if (k + 1 >= a.size()) throw std::runtime_error(o + " needs a value (see --help)");
-            return a[++k];
-        };
-        if (o == "--help" || o == "-h") {
-            std::fputs(AJUDA, stdout);
-            return 0;
-        } else if (o == "-j")
-            j = nombre(o, valor(), 1);
-        else if (o == "-o")
-            dir = cami(valor());
-        else if (o == "--prepare")
-            nomesprepara = true;
-        else if (o == "--print")
-            imprimeix = true;
-        else if (o == "--collect")
-            collect = cami(valor());
-        else if (o == "--preset")
-            presetnom = valor();
-        else if (o == "--verify") {
-            std::string v = valor();
-            size_t i = v.find('=');
-            if (i == std::string::npos)
-                throw std::runtime_error("--verify needs LEAD=FILE, e.g. 24h=dia2.txt, not '" + v + "'");
-            verifica.push_back(v.substr(0, i) + " = " + v.substr(i + 1));
-        } else if (o == "--hours")
-            h = nombre(o, valor(), 1);
-        else if (o == "--set")
-            set = valor();
-        else if (o == "--morvask")
-            morvask = valor();
-        else if (o == "--member")
-            membre = valor();
-        else if (o == "--size") {
-            std::string v = valor();
-            if (std::sscanf(v.c_str(), "%dx%d", &amplada, &alcada) != 2 || amplada < 300 || alcada < 200)
-                throw std::runtime_error("--size needs WIDTHxHEIGHT in pixels, at least 300x200, not '" + v + "'");
-        } else if (!o.empty() && o[0] == '-')
-            throw std::runtime_error("unknown option '" + o + "' (see --help)");
-        else
-            // The experiment file, or a preset's analysis: with --preset
-            // anywhere on the line, this is its ANALYSIS, so that the
-            // options may come in any order.
-            posicionals.push_back(o);
-    }
-    const char* que = presetnom.empty() ? "experiment file" : "analysis";
-    if (posicionals.size() > 1)
-        throw std::runtime_error(std::string("a second ") + que + " '" + posicionals[1] + "' (see --help)");
-    if (!posicionals.empty()) (presetnom.empty() ? fitxer : analisi) = posicionals[0];
-    if (!collect.empty()) {
-        if (!posicionals.empty() || !presetnom.empty())
-            throw std::runtime_error("--collect takes only the experiment's folder");
-        bloqueja(collect);
-        return ranalgun(recull(collect, amplada, alcada));
-    }
-    if (morvask.empty()) morvask = troba("morvask");
-    if (!membre.empty()) {
-        if (morvask.empty() || !executable(morvask))
-            throw std::runtime_error("cannot find the program morvask (give --morvask PROGRAM)");
-        return executaunmembre(membre, absolut(morvask));
-    }
-    std::string text, base, nom;
-    if (!presetnom.empty()) {
-        if (analisi.empty()) throw std::runtime_error("--preset " + presetnom + " needs its ANALYSIS (see --help)");
-        if (imprimeix) {
-            analisi = arrelat(analisi);
-            for (std::string& v : verifica) v = v.substr(0, v.find(" = ") + 3) + arrelat(v.substr(v.find(" = ") + 3));
-        }
-        text = preset(presetnom, analisi, verifica, set, static_cast<int>(h));
-        if (imprimeix) {
-            std::fputs(text.c_str(), stdout);
-            return 0;
-        }
-        base = ".";
-        nom = "preset " + presetnom;
-        if (dir.empty()) dir = presetnom;
-    } else {
-        if (fitxer.empty()) throw std::runtime_error("no experiment file (see --help)");
-        if (!verifica.empty() || !set.empty() || imprimeix)
-            throw std::runtime_error("--verify, --set and --print go with --preset");
-        text = llegir(fitxer);
-        base = pare(fitxer);
-        nom = fitxer;
-        if (dir.empty()) {
-            std::string f = fitxer;
-            size_t barra = f.find_last_of('/'), punt = f.find_last_of('.');
-            dir = punt != std::string::npos && (barra == std::string::npos || punt > barra + 1) ? f.substr(0, punt)
-                                                                                                : f + ".d";
-        }
-    }
-    Experiment e = llegirexperiment(text, nom);
+};
+
+Linia linia(Demanda* o) {
+    Linia l("morvask-experiment");
+    l.us({"FILE [-j N] [-o DIR] [--prepare]", "--preset rotation|filter|timestep ANALYSIS [options]", "--collect DIR"})
+        .abans(ABANS)
+        .despres(DESPRES)
+        .columna(17)
+        .enter("-j", "N", "members run at once (default: the processors), each\nwith its share of them for its threads",
+               &o->j, 1, MAXJ)
+        .funcio("-o", "DIR", "the experiment's folder (default: FILE without its\nextension; for a preset, its name)",
+                [o](const std::string& v) { o->dir = cami(v); })
+        .indicador("--prepare",
+                   "only set up the members and write the job files\n"
+                   "DIR/feines.txt (one command per member, for GNU\n"
+                   "parallel: parallel < DIR/feines.txt, also with\n"
+                   "--sshlogin over a shared folder) and DIR/feines.slurm\n"
+                   "(sbatch --wait DIR/feines.slurm); then --collect DIR",
+                   &o->nomesprepara)
+        .funcio("--collect", "DIR", "the scores and the report from the member folders",
+                [o](const std::string& v) { o->collect = cami(v); })
+        .text("--preset", "SET",
+              "rotation (0.25x to 4x), filter (on, off) or timestep\n(60, 30, 15 minutes), from ANALYSIS",
+              &o->presetnom)
+        .funcio("--verify", "24h=F", "a verifying analysis for a preset (repeatable)",
+                [o](const std::string& v) {
+                    size_t i = v.find('=');
+                    if (i == std::string::npos)
+                        throw ErrorLinia("--verify needs LEAD=FILE, e.g. 24h=dia2.txt, not '" + v + "'");
+                    o->verifica.push_back(v.substr(0, i) + " = " + v.substr(i + 1));
+                })
+        .enter("--hours", "H", "the lead a preset runs to (default: 24)", &o->h, 1, MAXHORES)
+        .text("--set", "SETTINGS", "settings for every member of a preset, e.g. 'hemispheres=both'", &o->set)
+        .indicador("--print", "print the preset's experiment file and stop", &o->imprimeix)
+        .mida("--size", "WxH", "size of the map panels in pixels (default: 1400x1082)", &o->mida, MIDAMINIMA,
+              MIDAMAXIMA)
+        .text("--morvask", "PROG", "the program to run (default: beside this tool, or PATH)", &o->morvask)
+        .text("--member", "MDIR", "run one prepared member (what the job file does)", &o->membre)
+        .ambajudaiversio()
+        // The experiment file, or a preset's analysis: with --preset
+        // anywhere on the line, this is its ANALYSIS.
+        .posicionals(
+            "FILE", [o] { return o->presetnom.empty() ? "experiment file" : "analysis"; }, &o->posicionals, 0, 1);
+    return l;
+}
+
+std::string programa(const Demanda& o) {
+    std::string morvask = o.morvask.empty() ? troba("morvask") : o.morvask;
     if (morvask.empty() || !executable(morvask))
         throw std::runtime_error("cannot find the program morvask (give --morvask PROGRAM)");
-    prepara(e, base, dir, text, morvask);
-    if (nomesprepara) {
+    return morvask;
+}
+
+// A preset's experiment file, printed or run from the current folder.
+std::string textpreset(Demanda& o) {
+    std::string analisi = o.posicionals.empty() ? "" : o.posicionals[0];
+    if (analisi.empty()) throw std::runtime_error("--preset " + o.presetnom + " needs its ANALYSIS (see --help)");
+    if (o.imprimeix) {
+        analisi = arrelat(analisi);
+        for (std::string& v : o.verifica) v = v.substr(0, v.find(" = ") + 3) + arrelat(v.substr(v.find(" = ") + 3));
+    }
+    if (o.dir.empty()) o.dir = o.presetnom;
+    return preset(o.presetnom, analisi, o.verifica, o.set, static_cast<int>(o.h));
+}
+
+// FILE's folder by default: its name without the extension.
+std::string textfitxer(Demanda& o) {
+    if (o.posicionals.empty()) throw std::runtime_error("no experiment file (see --help)");
+    if (!o.verifica.empty() || !o.set.empty() || o.imprimeix)
+        throw std::runtime_error("--verify, --set and --print go with --preset");
+    const std::string& f = o.posicionals[0];
+    if (o.dir.empty()) {
+        size_t barra = f.find_last_of('/'), punt = f.find_last_of('.');
+        o.dir = punt != std::string::npos && (barra == std::string::npos || punt > barra + 1) ? f.substr(0, punt)
+                                                                                              : f + ".d";
+    }
+    return llegir(f);
+}
+
+// The members set up, then run here or left for the job files.
+int experimenta(Demanda& o) {
+    bool ambpreset = !o.presetnom.empty();
+    std::string text = ambpreset ? textpreset(o) : textfitxer(o);
+    if (ambpreset && o.imprimeix) {
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    Experiment e = llegirexperiment(text, ambpreset ? "preset " + o.presetnom : o.posicionals[0]);
+    std::string morvask = programa(o);
+    prepara(e, ambpreset ? "." : pare(o.posicionals[0]), o.dir, text, morvask);
+    if (o.nomesprepara) {
         // sbatch alone returns once the array is queued, and a --collect
         // straight after it finds the members not yet run. Each path as
         // the shell reads it back, for the lines to be pasted.
@@ -227,22 +206,36 @@ int ordres(int argc, char** argv) {
             "morvask-experiment: %zu members set up in %s\n"
             "morvask-experiment: run them with:  parallel < %s   (or: sbatch --wait %s)\n"
             "morvask-experiment: then:           morvask-experiment --collect %s\n",
-            e.membres.size(), cometes(dir + "/membres").c_str(), cometes(dir + "/feines.txt").c_str(),
-            cometes(dir + "/feines.slurm").c_str(), cometes(dir).c_str());
+            e.membres.size(), cometes(o.dir + "/membres").c_str(), cometes(o.dir + "/feines.txt").c_str(),
+            cometes(o.dir + "/feines.slurm").c_str(), cometes(o.dir).c_str());
         return 0;
     }
-    executa(dir, e.membres, static_cast<int>(std::min<long>(j, static_cast<long>(e.membres.size()))), absolut(morvask));
-    return ranalgun(recull(dir, amplada, alcada));
+    executa(o.dir, e.membres, static_cast<int>(std::min<long>(o.j, static_cast<long>(e.membres.size()))),
+            absolut(morvask));
+    return ranalgun(recull(o.dir, o.mida.amplada, o.mida.alcada));
 }
+
+int ordre(Demanda& o) {
+    if (!o.collect.empty()) {
+        if (!o.posicionals.empty() || !o.presetnom.empty())
+            throw std::runtime_error("--collect takes only the experiment's folder");
+        bloqueja(o.collect);
+        return ranalgun(recull(o.collect, o.mida.amplada, o.mida.alcada));
+    }
+    if (!o.membre.empty()) return executaunmembre(o.membre, absolut(programa(o)));
+    return experimenta(o);
+}
+
 }  // namespace
 }  // namespace morvask::experiment
 
 int main(int argc, char** argv) {
     using namespace morvask::experiment;
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriureversio("morvask-experiment");
-    instalasenyals();
+    Demanda o;
     try {
-        int r = ordres(argc, argv);
+        if (auto estat = linia(&o).llegir(argc, argv)) return *estat;
+        instalasenyals();
+        int r = ordre(o);
         comprovasenyal();
         return r;
     } catch (const Aturada& x) {
