@@ -7,7 +7,7 @@
 # Debian package, build/morvask_VERSION_ARCH.deb (docs/packaging.md).
 #
 # Each first installs the Debian packages it needs and lacks
-# (tools/dependencies); NODEPS=1 skips that.
+# (scripts/dependencies); NODEPS=1 skips that.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -23,7 +23,7 @@ NODEPS ?=
 # Every value handed to a shell goes as one word, whatever it holds (a
 # space, a quote, a ;); CMAKE_FLAGS alone is a list of words.
 q = '$(subst ','\'',$(1))'
-dependencies = $(if $(filter 1,$(NODEPS)),@echo "NODEPS=1: not checking the Debian packages",tools/dependencies $(1))
+dependencies = $(if $(filter 1,$(NODEPS)),@echo "NODEPS=1: not checking the Debian packages",scripts/dependencies $(1))
 eines_opcions = $(if $(DT),--dt $(call q,$(DT))) $(if $(START),--start $(call q,$(START)))
 # The build folder from anywhere (abspath would split a name with a space).
 eines = $(if $(filter /%,$(firstword $(BUILD))),$(BUILD),$(CURDIR)/$(BUILD))
@@ -40,12 +40,12 @@ build: configure
 
 # Every run gets its own folder, build/runs/DATE-TIME, and build/run points
 # to the latest that started, so that a new run never deletes the maps of
-# an earlier one (tools/executa).
+# an earlier one (scripts/executa).
 run:
 	$(call dependencies,run)
 	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps
-	@tools/executa $(call q,$(BUILD))
+	@scripts/executa $(call q,$(BUILD))
 
 # A run that was cancelled or is still going is named as such, with the
 # latest run that ended.

@@ -8,7 +8,7 @@
 // last place beyond. sinus, the model's, is the same except at the floats
 // of base/sinus_libc.inc, where the x86-64 C library's sin rounds the other
 // way and which keep that value, so that the program's numbers stay those
-// it has always given there. tools/comprovasinus.cpp checks both, float by
+// it has always given there. tests/comprovasinus.cpp checks both, float by
 // float, and writes that list. NaN passes through quiet, and an infinity
 // gives the negative default NaN, as in that library.
 #pragma once

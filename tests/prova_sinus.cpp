@@ -1,7 +1,7 @@
 // The model's sine: the correctly rounded values and the C library's
 // exceptions on every machine, and, where the C library is the x86-64
 // glibc the exceptions stand for, the same values as its sin.
-// (tools/comprovasinus.cpp checks every float of [-1.6, 1.6].)
+// (tests/comprovasinus.cpp checks every float of [-1.6, 1.6].)
 #include <gtest/gtest.h>
 
 #include <cmath>

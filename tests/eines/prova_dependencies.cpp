@@ -1,4 +1,4 @@
-// tools/dependencies with a faked package query: what it says it installs
+// scripts/dependencies with a faked package query: what it says it installs
 // and what it asks apt-get for, with apt-get, sudo and id replaced by
 // programs that only write down how they were called.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using namespace morvask::proves;
 
 namespace {
 
-const std::string GUIO = std::string(EINES_PROVES_DIR) + "/../../tools/dependencies";
+const std::string GUIO = std::string(EINES_PROVES_DIR) + "/../../scripts/dependencies";
 
 void executable(const std::string& cami, const std::string& text) {
     escriurefitxer(cami, text);
@@ -61,42 +61,42 @@ TEST(Dependencies, InstallaNomesElQueFaltaDelConjunt) {
         {"run",
          {{"g++", ""}},
          0,
-         "tools/dependencies: installing g++\n",
+         "scripts/dependencies: installing g++\n",
          "apt-get update [noninteractive]\n" + installar + "g++ [noninteractive]\n"},
         // make plot and make netcdf after only make run: what each needs.
         {"plot",
          {{"grads", ""}, {"libgtest-dev", ""}, {"libnetcdf-dev", ""}},
          0,
-         "tools/dependencies: installing grads\n",
+         "scripts/dependencies: installing grads\n",
          "apt-get update [noninteractive]\n" + installar + "grads [noninteractive]\n"},
         {"netcdf",
          {{"grads", ""}, {"libnetcdf-dev", ""}},
          0,
-         "tools/dependencies: installing libnetcdf-dev\n",
+         "scripts/dependencies: installing libnetcdf-dev\n",
          "apt-get update [noninteractive]\n" + installar + "libnetcdf-dev [noninteractive]\n"},
         // make web: the WebAssembly compiler and node, nothing of the tests.
         {"web",
          {{"emscripten", ""}, {"libgtest-dev", ""}},
          0,
-         "tools/dependencies: installing emscripten\n",
+         "scripts/dependencies: installing emscripten\n",
          "apt-get update [noninteractive]\n" + installar + "emscripten [noninteractive]\n"},
         // make deb: the package's tools and the NetCDF library its tools
         // link, none of the drawing tools it only recommends.
         {"deb",
          {{"lintian", ""}, {"libnetcdf-dev", ""}, {"grads", ""}, {"libgtest-dev", ""}},
          0,
-         "tools/dependencies: installing libnetcdf-dev lintian\n",
+         "scripts/dependencies: installing libnetcdf-dev lintian\n",
          "apt-get update [noninteractive]\n" + installar + "libnetcdf-dev lintian [noninteractive]\n"},
         // Removed but not purged is not installed.
         {"test",
          {{"libgtest-dev", ""}, {"imagemagick", "deinstall ok config-files"}},
          0,
-         "tools/dependencies: installing libgtest-dev imagemagick\n",
+         "scripts/dependencies: installing libgtest-dev imagemagick\n",
          "apt-get update [noninteractive]\n" + installar + "libgtest-dev imagemagick [noninteractive]\n"},
         {"ci",
          {{"clang-format", ""}, {"cdo", ""}},
          1000,
-         "tools/dependencies: installing cdo clang-format (with sudo)\n",
+         "scripts/dependencies: installing cdo clang-format (with sudo)\n",
          "sudo\napt-get update [noninteractive]\nsudo\n" + installar + "cdo clang-format [noninteractive]\n"},
     };
     for (auto& c : casos) {
@@ -111,7 +111,7 @@ TEST(Dependencies, ConjuntDesconegut) {
     for (std::string arguments : {"", "tot", "run test"}) {
         Resultat r = installa(arguments, {{"cmake", ""}});
         EXPECT_EQ(r.estat, 2) << arguments;
-        EXPECT_NE(r.errors.find("Usage: tools/dependencies run|plot|netcdf|test|web|deb|ci"), std::string::npos)
+        EXPECT_NE(r.errors.find("Usage: scripts/dependencies run|plot|netcdf|test|web|deb|ci"), std::string::npos)
             << r.errors;
         EXPECT_EQ(r.crides, "") << arguments;
     }

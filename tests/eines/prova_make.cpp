@@ -1,4 +1,4 @@
-// make run's run folders (tools/executa) and what make plot and make netcdf
+// make run's run folders (scripts/executa) and what make plot and make netcdf
 // say of a run that did not end (morvask-temps --check), on a build folder
 // of the test that holds the built program or a stand-in for it.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using namespace morvask::proves;
 namespace {
 
 const std::string ARREL = std::string(EINES_PROVES_DIR) + "/../..";
-const std::string EXECUTA = ARREL + "/tools/executa";
+const std::string EXECUTA = ARREL + "/scripts/executa";
 const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
 const std::string TIPICA = "1\n3\n1\ns\nn\n";
 
@@ -238,8 +238,8 @@ std::string cita(const std::string& s) {
 
 // make hands every value to the shell as one word: a build folder, a run
 // or an option with a space, a quote or a ; is a name, never a command.
-// The Makefile runs in a folder of the test, beside links to the tools and
-// the example, with a cmake that builds nothing (the build folder holds
+// The Makefile runs in a folder of the test, beside links to the tools, the
+// scripts and the example, with a cmake that builds nothing (the build folder holds
 // the built programs already), so that a command let loose touches
 // INJECTED there.
 TEST(Make, UnValorEsUnNomINoUnaOrdre) {
@@ -250,9 +250,9 @@ TEST(Make, UnValorEsUnNomINoUnaOrdre) {
     const std::string b = "b d;touch INJECTED";
     ASSERT_EQ(executar(d,
                        "mkdir fals " + cita(b) + " && ln -s " + ARREL + "/tools tools && ln -s " + ARREL +
-                           "/examples examples && ln -s " + MORVASK_BIN + " " + cita(b + "/morvask") + " && ln -s " +
-                           TEMPS + " " + cita(b + "/morvask-temps") + " && ln -s " + MORVASK_NETCDF_BIN + " " +
-                           cita(b + "/morvask-netcdf"),
+                           "/scripts scripts && ln -s " + ARREL + "/examples examples && ln -s " + MORVASK_BIN + " " +
+                           cita(b + "/morvask") + " && ln -s " + TEMPS + " " + cita(b + "/morvask-temps") +
+                           " && ln -s " + MORVASK_NETCDF_BIN + " " + cita(b + "/morvask-netcdf"),
                        "", nullptr, &errors),
               0)
         << errors;

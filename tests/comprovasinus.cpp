@@ -79,7 +79,7 @@ void franja(uint32_t inici, uint32_t fi) {
 bool escriure_llista(const char* nom) {
     FILE* f = std::fopen(nom, "w");
     if (!f) return false;
-    std::fprintf(f, "// Written by tools/comprovasinus.cpp: %zu floats.\n", difereix_libc.size());
+    std::fprintf(f, "// Written by tests/comprovasinus.cpp: %zu floats.\n", difereix_libc.size());
     uint32_t abans = 0;
     int columna = 0;
     for (uint32_t b : difereix_libc) {
