@@ -305,9 +305,12 @@ TEST(Import, ErrorsClars) {
         {bo.cdl(), "--lon nan,10", "--lon needs WEST,EAST in degrees from -360 to 360"},
         {bo.cdl(), "--lat 70,80", "no latitudes of the file lies in the box"},
         {bo.cdl(), "--lat 20,30", "the grid would be 2 rows x 4 columns; morvask needs at least 3 x 3"},
-        {bo.cdl(), "--colour", "unknown or incomplete option '--colour'"},
-        {bo.cdl(), "f.nc", "only one input file"},
+        {bo.cdl(), "--colour", "unknown option '--colour'"},
+        {bo.cdl(), "f.nc", "a second input file 'f.nc'"},
         {bo.cdl(), "--time first", "--time needs a whole number from 0 to 2147483647, not 'first'"},
+        // Digits alone, as every tool's whole numbers.
+        {bo.cdl(), "--time +1", "--time needs a whole number from 0 to 2147483647, not '+1'"},
+        {bo.cdl(), "--stride ' 2'", "--stride needs a whole number from 1 to 2147483647, not ' 2'"},
     };
     for (auto& c : casos) {
         Resultat r = importa(c.cdl, c.arguments);

@@ -158,7 +158,8 @@ TEST(NetCDF, ErrorsClars) {
         std::string arguments, missatge;
     } casos[] = {
         {"", "no output file given"},
-        {"a.nc b.nc", "only one output file"},
+        {"a.nc b.nc", "a second output file 'b.nc' (see --help)"},
+        {"a.nc --dt", "--dt needs a value (see --help)"},
         {"--dt 0 a.nc", "--dt needs a whole number of minutes from 1 to 2147483647, not '0'"},
         {"--dt 7.5 a.nc", "--dt needs a whole number of minutes from 1 to 2147483647, not '7.5'"},
         {"--dt a.nc", "--dt needs a whole number of minutes from 1 to 2147483647, not 'a.nc'"},
@@ -168,7 +169,7 @@ TEST(NetCDF, ErrorsClars) {
         {"--start 2020-06-13T12:00 a.nc", "--start needs YYYY-MM-DDTHH:MMZ"},
         {"--start 2020-13-13T12:00Z a.nc", "--start needs YYYY-MM-DDTHH:MMZ"},
         {"--dat sensepas/morvask.dat a.nc", "sensepas/morvask.run gives no time step (dtmin = nothing)"},
-        {"--bogus a.nc", "unknown or incomplete option '--bogus'"},
+        {"--bogus a.nc", "unknown option '--bogus' (see --help)"},
         {"--ctl absent.ctl a.nc", "cannot open descriptor absent.ctl"},
         {"--ctl res.ctl a.nc", "res.ctl has no XDEF and YDEF lines"},
         {"--dat absent.dat a.nc", "cannot open data file absent.dat"},

@@ -1,0 +1,16 @@
+// The run as a CF NetCDF file: z(time, plev, lat, lon), the 500 hPa
+// height of every record, on the run's grid and time axis.
+#pragma once
+
+#include <string>
+
+#include "tools/espai.h"
+#include "tools/exportacio/lectura.h"
+
+namespace morvask::eines {
+
+// Writes the whole file at `cami` (the temporary one), closed; `sortida`
+// names it in the messages.
+void escriurenetcdf(const std::string& cami, const std::string& sortida, const Run& r);
+
+}  // namespace morvask::eines

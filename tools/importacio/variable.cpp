@@ -1,0 +1,173 @@
+#include "tools/importacio/variable.h"
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "io/instant.h"
+#include "tools/comu/nc.h"
+#include "tools/comu/tempscf.h"
+
+namespace morvask::eines {
+namespace {
+
+const double GRAVETAT = 9.80665;  // m s-2, the standard gravity of geopotential
+
+std::string minuscules(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+// Which kind of axis a dimension is, by its coordinate variable.
+enum Eix { ALTRE, LAT, LON, TEMPS };
+
+Eix eixde(int f, int dim) {
+    char nom[NC_MAX_NAME + 1];
+    nc(nc_inq_dimname(f, dim, nom), "dimension");
+    std::string n = minuscules(nom), u;
+    int v;
+    if (nc_inq_varid(f, nom, &v) == NC_NOERR) u = minuscules(atributtext(f, v, "units"));
+    if (u.rfind("degrees_north", 0) == 0 || u.rfind("degree_north", 0) == 0 || u == "degrees_n" || n == "lat" ||
+        n == "latitude")
+        return LAT;
+    if (u.rfind("degrees_east", 0) == 0 || u.rfind("degree_east", 0) == 0 || u == "degrees_e" || n == "lon" ||
+        n == "longitude")
+        return LON;
+    if (u.find("since") != std::string::npos || n == "time" || n == "t") return TEMPS;
+    return ALTRE;
+}
+
+// The time `valor` of an axis as YYYY-MM-DDTHH:MMZ, or why it cannot be.
+bool instant(double valor, const std::string& unitats, const std::string& calendari, std::string* sortida) {
+    Instant t;
+    if (!instantcf(valor, unitats, calendari, &t, sortida)) return false;
+    *sortida = textinstant(t);
+    return true;
+}
+
+// The index of the time `data` along the time dimension `dim`.
+long indexdata(int f, int dim, size_t mida, const std::string& data, const std::string& entrada) {
+    char nom[NC_MAX_NAME + 1];
+    nc(nc_inq_dimname(f, dim, nom), "dimension");
+    int v;
+    if (nc_inq_varid(f, nom, &v) != NC_NOERR)
+        throw ErrorEina("--time " + data + ": " + entrada + " has no coordinate variable " + nom + " to find it in");
+    std::string unitats = atributtext(f, v, "units"), calendari = atributtext(f, v, "calendar"), primera, darrera;
+    for (size_t k = 0; k < mida; k++) {
+        double valor;
+        std::string t;
+        if (nc_get_var1_double(f, v, &k, &valor) != NC_NOERR || !instant(valor, unitats, calendari, &t))
+            throw ErrorEina("--time " + data + ": the times of " + entrada + " do not read as dates (" + t +
+                            "); give an index");
+        if (t == data) return static_cast<long>(k);
+        (k == 0 ? primera : darrera) = t;
+    }
+    throw ErrorEina("--time " + data + ": " + entrada + " has no such time (" +
+                    (mida > 1 ? "its " + std::to_string(mida) + " times run from " + primera + " to " + darrera
+                              : "its one time is " + primera) +
+                    ")");
+}
+
+}  // namespace
+
+Variable trobarvariable(int f, const std::string& nomvar, const std::string& entrada) {
+    int nvars;
+    nc(nc_inq_nvars(f, &nvars), "variables");
+    Variable var;
+    std::vector<std::string> candidats;
+    for (int v = 0; v < nvars; v++) {
+        char nom[NC_MAX_NAME + 1];
+        int ndims, dims[NC_MAX_VAR_DIMS];
+        nc(nc_inq_var(f, v, nom, nullptr, &ndims, dims, nullptr), "variable");
+        bool enmalla = ndims >= 2 && eixde(f, dims[ndims - 2]) == LAT && eixde(f, dims[ndims - 1]) == LON;
+        if (!nomvar.empty() && nomvar == nom) {
+            if (!enmalla)
+                throw ErrorEina("variable " + nomvar +
+                                " does not have latitude and longitude as its last two dimensions");
+            var.id = v;
+        } else if (nomvar.empty() && enmalla) {
+            candidats.push_back(nom);
+            var.id = v;
+        }
+    }
+    var.nom = nomvar;
+    if (!nomvar.empty() && var.id < 0) throw ErrorEina("no variable " + nomvar + " in " + entrada);
+    if (nomvar.empty()) {
+        if (candidats.empty()) throw ErrorEina("no variable on latitude and longitude in " + entrada);
+        if (candidats.size() > 1) {
+            std::string llista;
+            for (auto& c : candidats) llista += " " + c;
+            throw ErrorEina("several variables in " + entrada + ", choose one with --var:" + llista);
+        }
+        var.nom = candidats[0];
+    }
+    int ndims, dims[NC_MAX_VAR_DIMS];
+    nc(nc_inq_var(f, var.id, nullptr, nullptr, &ndims, dims, nullptr), var.nom);
+    var.dims.assign(dims, dims + ndims);
+    return var;
+}
+
+Posicio situar(int f, const Variable& v, long temps, const std::string& data, const std::string& entrada) {
+    const int ndims = static_cast<int>(v.dims.size());
+    Posicio p{std::vector<size_t>(ndims - 2, 0), "", "it has no time dimension"};
+    for (int d = 0; d < ndims - 2; d++) {
+        char nom[NC_MAX_NAME + 1];
+        size_t mida;
+        nc(nc_inq_dim(f, v.dims[d], nom, &mida), "dimension");
+        if (eixde(f, v.dims[d]) == TEMPS) {
+            if (!data.empty()) temps = indexdata(f, v.dims[d], mida, data, entrada);
+            if (static_cast<size_t>(temps) >= mida)
+                throw ErrorEina("--time " + std::to_string(temps) + " is past the end: " + entrada + " has " +
+                                std::to_string(mida) + " times, 0 to " + std::to_string(mida - 1));
+            p.inici[d] = temps;
+            char nomt[NC_MAX_NAME + 1];
+            nc(nc_inq_dimname(f, v.dims[d], nomt), "dimension");
+            int vt;
+            double valor;
+            size_t on = temps;
+            if (nc_inq_varid(f, nomt, &vt) != NC_NOERR || nc_get_var1_double(f, vt, &on, &valor) != NC_NOERR) {
+                p.perque = std::string("it has no coordinate variable ") + nomt;
+            } else {
+                std::string t;
+                (instant(valor, atributtext(f, vt, "units"), atributtext(f, vt, "calendar"), &t) ? p.analisi
+                                                                                                 : p.perque) = t;
+            }
+        } else if (mida != 1) {
+            throw ErrorEina(v.nom + " has " + std::to_string(mida) + " values along " + nom +
+                            ": select one first (e.g. cdo sellevel,500)");
+        }
+    }
+    return p;
+}
+
+std::vector<double> coordenades(int f, int dim) {
+    char nom[NC_MAX_NAME + 1];
+    size_t n;
+    nc(nc_inq_dim(f, dim, nom, &n), "dimension");
+    int v;
+    if (nc_inq_varid(f, nom, &v) != NC_NOERR)
+        throw ErrorEina(std::string("no coordinate variable for dimension ") + nom);
+    std::vector<double> c(n);
+    nc(nc_get_var_double(f, v, c.data()), nom);
+    return c;
+}
+
+double divisor(int f, const Variable& v, const std::string& donades) {
+    std::string unitats = donades.empty() ? atributtext(f, v.id, "units") : donades;
+    std::string u = minuscules(unitats);
+    for (char& c : u)
+        if (c == '*' || c == '^' || c == '/' || c == '.') c = ' ';
+    u.erase(std::remove(u.begin(), u.end(), ' '), u.end());
+    if (u == "m2s-2" || u == "m2s2") return GRAVETAT;
+    if (u == "m" || u == "gpm" || u == "meters" || u == "metres" || u == "meter" || u == "metre" ||
+        u == "geopotentialmeters" || u == "gpmeters")
+        return 1;
+    if (unitats.empty())
+        throw ErrorEina(v.nom + " has no units attribute: say --units m (heights) or --units m2/s2 (geopotential)");
+    throw ErrorEina(v.nom + " has units '" + unitats +
+                    "': morvask-import knows heights in m and geopotential in m2 s-2");
+}
+
+}  // namespace morvask::eines
