@@ -9,7 +9,7 @@ namespace morvask::eines {
 
 Esborrany::Esborrany(const std::string& prefix) {
     const char* t = std::getenv("TMPDIR");
-    std::string plantilla = std::string(t && *t ? t : "/tmp") + "/" + prefix + "XXXXXXXXXX";
+    std::string plantilla = std::string(t && *t ? t : "/tmp") + "/" + prefix + "XXXXXX";
     if (mkdtemp(&plantilla[0])) cami_ = plantilla;
 }
 
