@@ -25,8 +25,6 @@ NODEPS ?=
 q = '$(subst ','\'',$(1))'
 dependencies = $(if $(filter 1,$(NODEPS)),@echo "NODEPS=1: not checking the Debian packages",scripts/dependencies $(1))
 eines_opcions = $(if $(DT),--dt $(call q,$(DT))) $(if $(START),--start $(call q,$(START)))
-# The build folder from anywhere (abspath would split a name with a space).
-eines = $(if $(filter /%,$(firstword $(BUILD))),$(BUILD),$(CURDIR)/$(BUILD))
 
 .PHONY: all build configure run plot netcdf test web bench install deb clean
 
@@ -44,7 +42,7 @@ build: configure
 run:
 	$(call dependencies,run)
 	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
-	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps morvask-plot
 	@scripts/executa $(call q,$(BUILD))
 
 # A run that was cancelled or is still going is named as such, with the
@@ -54,9 +52,9 @@ comprova = $(call q,$(BUILD)/morvask-temps) --as "make $(1)" --check $(call q,$(
 plot:
 	$(call dependencies,plot)
 	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
-	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-temps
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-temps morvask-plot
 	@$(call comprova,plot)
-	MORVASK_EINES=$(call q,$(eines)) tools/morvask-plot --dir $(call q,$(RUN)) --proj $(call q,$(PROJ)) $(eines_opcions)
+	$(call q,$(BUILD)/morvask-plot) --dir $(call q,$(RUN)) --proj $(call q,$(PROJ)) $(eines_opcions)
 
 netcdf:
 	$(call dependencies,netcdf)

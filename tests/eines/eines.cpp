@@ -12,14 +12,6 @@
 
 namespace morvask::proves {
 
-namespace {
-
-// morvask-plot, run from the source tree, reads the run's files through
-// the morvask-temps of this build.
-const int EINES = setenv("MORVASK_EINES", MORVASK_EINES_DIR, 1);
-
-}  // namespace
-
 bool disponible(const std::string& ordre) {
     if (ordre.empty()) return false;
     std::string o = "command -v '" + ordre + "' >/dev/null 2>&1";

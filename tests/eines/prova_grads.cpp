@@ -174,8 +174,7 @@ namespace {
 // arguments that morvask-plot gives, it says how it is run.
 TEST(Grads, ElGuioDelsMapesDiuComSUsa) {
     NECESSITA("grads", "grads");
-    std::string dir = directoritemporal(), eines = MORVASK_PLOT_BIN;
-    eines.erase(eines.rfind('/'));
+    std::string dir = directoritemporal(), eines = std::string(EINES_PROVES_DIR) + "/../../tools";
     for (const char* f : {"morvask-plot.gs", "morvask.gsf"})
         escriurefitxer(dir + "/" + f, llegirfitxer(eines + "/" + f));
     for (const char* args : {"", " mapa", " mapes frames 1"}) {

@@ -19,6 +19,7 @@ namespace {
 const std::string ARREL = std::string(EINES_PROVES_DIR) + "/../..";
 const std::string EXECUTA = ARREL + "/scripts/executa";
 const std::string TEMPS = std::string(MORVASK_EINES_DIR) + "/morvask-temps";
+const std::string PLOT = MORVASK_PLOT_BIN;
 const std::string TIPICA = "1\n3\n1\ns\nn\n";
 
 // A build folder whose morvask is `programa` (the built one when empty).
@@ -31,6 +32,7 @@ std::string build(const std::string& programa = "") {
         chmod((b + "/morvask").c_str(), 0755);
     }
     EXPECT_EQ(symlink(TEMPS.c_str(), (b + "/morvask-temps").c_str()), 0);
+    EXPECT_EQ(symlink(PLOT.c_str(), (b + "/morvask-plot").c_str()), 0);
     return b;
 }
 
@@ -65,7 +67,7 @@ TEST(Make, UnaRunQueNoComencaNoMouLaDarrera) {
     EXPECT_NE(sortida.find("The run did not start; " + b + "/run still points to " + primera), std::string::npos)
         << sortida;
     EXPECT_EQ(noms(b + "/runs"), primera.substr(5) + "\n");
-    EXPECT_EQ(noms(b), "morvask\nmorvask-temps\nrun\nruns\n");  // and no new link left beside it
+    EXPECT_EQ(noms(b), "morvask\nmorvask-plot\nmorvask-temps\nrun\nruns\n");  // and no new link left beside it
     EXPECT_EQ(llegirfitxer(b + "/run/morvask.dat").size(), 3u * 37 * 73 * 4);
 }
 
@@ -207,6 +209,7 @@ TEST(Make, UnBuildQueNoPotRebreLaRunNoLaComenca) {
         m.dir = b;
         ASSERT_EQ(symlink(MORVASK_BIN, (b + "/morvask").c_str()), 0);
         ASSERT_EQ(symlink(TEMPS.c_str(), (b + "/morvask-temps").c_str()), 0);
+        ASSERT_EQ(symlink(PLOT.c_str(), (b + "/morvask-plot").c_str()), 0);
         if (c.runsfora) {
             ASSERT_EQ(symlink(fora.c_str(), (b + "/runs").c_str()), 0);
         }
@@ -252,7 +255,8 @@ TEST(Make, UnValorEsUnNomINoUnaOrdre) {
                        "mkdir fals " + cita(b) + " && ln -s " + ARREL + "/tools tools && ln -s " + ARREL +
                            "/scripts scripts && ln -s " + ARREL + "/examples examples && ln -s " + MORVASK_BIN + " " +
                            cita(b + "/morvask") + " && ln -s " + TEMPS + " " + cita(b + "/morvask-temps") +
-                           " && ln -s " + MORVASK_NETCDF_BIN + " " + cita(b + "/morvask-netcdf"),
+                           " && ln -s " + PLOT + " " + cita(b + "/morvask-plot") + " && ln -s " + MORVASK_NETCDF_BIN +
+                           " " + cita(b + "/morvask-netcdf"),
                        "", nullptr, &errors),
               0)
         << errors;

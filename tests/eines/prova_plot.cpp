@@ -303,7 +303,7 @@ TEST(Plot, ErrorsClars) {
         {"--dir " + sensepas, "morvask.run gives no time step (dtmin = nothing)"},
         {"--dir " + sud + " --proj nps", "--proj nps draws the Northern Hemisphere, and this grid lies south"},
         {"--dt", "--dt needs a value"},
-        {"--colour", "unknown argument '--colour'"},
+        {"--colour", "unknown option '--colour'"},
         {"--proj mercator", "--proj is latlon, nps or sps, not 'mercator'"},
     };
     for (auto& c : casos) {

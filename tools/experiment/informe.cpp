@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "io/instant.h"
+#include "tools/comu/pagina.h"
 
 namespace morvask::experiment {
 
@@ -32,13 +33,6 @@ std::string fmt(double x, const char* f) {
     return t;
 }
 
-std::string html(const std::string& s) {
-    std::string r;
-    for (char c : s)
-        r += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
-    return r;
-}
-
 // YYYY-MM-DDTHH:MMZ plus some hours, in the same form; "" when not a date.
 std::string mesh(const std::string& inici, int hores) {
     Instant t;
@@ -52,69 +46,56 @@ std::string hores(double h) {
 }
 
 std::string paginahtml(const Informe& i) {
-    std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                    html(i.e.titol.empty() ? "morvask experiment" : i.e.titol) +
-                    "</title>\n<style>\nbody { font-family: sans-serif; margin: 1.5em; max-width: 1500px; }\n"
-                    "table { border-collapse: collapse; margin: 0.5em 0 1.5em; }\n"
-                    "th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; }\ntd.n { text-align: right; }\n"
-                    "th { background: #eee; }\nimg { max-width: 100%; border: 1px solid #ddd; }\n"
-                    ".plots img { max-width: 640px; }\n</style>\n</head>\n<body>\n<h1>" +
-                    html(i.e.titol.empty() ? "morvask experiment" : i.e.titol) + "</h1>\n<p>Analysis: <code>" +
-                    html(i.e.analisi.cami) + "</code>" + (i.inici.empty() ? "" : ", " + html(i.inici)) + ". " +
-                    std::to_string(i.rs.size()) + " members.</p>\n";
-    h += "<h2>Members</h2>\n<table id=\"membres\">\n<tr><th>member</th><th>settings</th><th>answers</th><th>status</th>"
-         "<th>levels written</th><th>last lead (h)</th><th>sweeps per step (mean, max)</th><th>time (s)</th></tr>\n";
+    // The report's text and attributes keep their apostrophes.
+    eines::Valors v;
+    v.apostrofs = false;
+    v.text["titol"] = i.e.titol.empty() ? "morvask experiment" : i.e.titol;
+    v.text["analisi"] = i.e.analisi.cami;
+    v.text["inici"] = i.inici;
+    v.text["nmembres"] = std::to_string(i.rs.size());
+    auto& membres = v.llistes["membres"];
     for (const Resultat& r : i.rs) {
         std::string resp = respostes(r.m);
         std::replace(resp.begin(), resp.end(), '\n', ' ');
         long suma = 0, maxim = 0;
         for (long x : r.escombrades) suma += x, maxim = std::max(maxim, x);
-        h += "<tr><td>" + html(r.m.nom) + "</td><td><code>" + html(textmembre(r.m)) + "</code></td><td><code>" +
-             html(resp) + "</code></td><td>" + html(r.estat) +
-             (r.sortida > 0 ? " (exit " + std::to_string(r.sortida) + ")" : "") + "</td><td class=\"n\">" +
-             std::to_string(r.registres) + "</td><td class=\"n\">" +
-             (r.registres ? hores((r.registres - 1) * r.m.dt / 60.0) : "") + "</td><td class=\"n\">" +
-             (r.escombrades.empty()
-                  ? ""
-                  : fmt(static_cast<double>(suma) / r.escombrades.size(), "%.0f") + ", " + std::to_string(maxim)) +
-             "</td><td class=\"n\">" + (r.segons >= 0 ? fmt(r.segons, "%.2f") : "") + "</td></tr>\n";
+        eines::Valors m;
+        m.text["nom"] = r.m.nom;
+        m.text["ajustos"] = textmembre(r.m);
+        m.text["respostes"] = resp;
+        m.text["estat"] = r.estat;
+        m.text["sortida"] = r.sortida > 0 ? std::to_string(r.sortida) : "";
+        m.text["registres"] = std::to_string(r.registres);
+        m.text["lead"] = r.registres ? hores((r.registres - 1) * r.m.dt / 60.0) : "";
+        m.text["escombrades"] = r.escombrades.empty() ? ""
+                                                      : fmt(static_cast<double>(suma) / r.escombrades.size(), "%.0f") +
+                                                            ", " + std::to_string(maxim);
+        m.text["segons"] = r.segons >= 0 ? fmt(r.segons, "%.2f") : "";
+        membres.push_back(m);
     }
-    h += "</table>\n<h2>Scores</h2>\n";
-    if (i.files.empty()) {
-        h += "<p>No verifying analysis: no scores.</p>\n";
-    } else {
-        h += "<p>Over the interior points, weighted by the cosine of latitude. RMSE and mean error (forecast less "
-             "verifying analysis) in metres; S1 of the height gradients (0 perfect, 100 no skill); correlation of "
-             "the forecast change with the observed change since the analysis (none for persistence, whose "
-             "change is zero). Also in <a href=\"scores.csv\">scores.csv</a> and <a "
-             "href=\"scores.md\">scores.md</a>.</p>\n"
-             "<table id=\"puntuacions\">\n<tr><th>member</th><th>lead (h)</th><th>RMSE (m)</th><th>mean error (m)</th>"
-             "<th>S1</th><th>change correlation</th></tr>\n";
-        for (const Fila& f : i.files)
-            h += "<tr><td>" + html(f.membre) + "</td><td class=\"n\">" + std::to_string(f.hores) +
-                 "</td><td class=\"n\">" + fmt(f.p.rmse) + "</td><td class=\"n\">" + fmt(f.p.biaix) +
-                 "</td><td class=\"n\">" + fmt(f.p.s1) + "</td><td class=\"n\">" + fmt(f.p.correlacio, "%.2f") +
-                 "</td></tr>\n";
-        h += "</table>\n";
+    auto& puntuacions = v.llistes["puntuacions"];
+    for (const Fila& f : i.files) {
+        eines::Valors p;
+        p.text["membre"] = f.membre;
+        p.text["hores"] = std::to_string(f.hores);
+        p.text["rmse"] = fmt(f.p.rmse);
+        p.text["biaix"] = fmt(f.p.biaix);
+        p.text["s1"] = fmt(f.p.s1);
+        p.text["correlacio"] = fmt(f.p.correlacio, "%.2f");
+        puntuacions.push_back(p);
     }
-    if (!i.notes.empty() || !i.senseres.empty()) {
-        h += "<h2>Notes</h2>\n<ul>\n";
-        for (const std::string& n : i.notes) h += "<li>" + html(n) + "</li>\n";
-        for (const std::string& n : i.senseres) h += "<li>" + html(n.substr(0, n.find('\n'))) + "</li>\n";
-        h += "</ul>\n";
+    v.text["ambpuntuacions"] = i.files.empty() ? "" : "1";
+    auto& notes = v.llistes["notes"];
+    for (const std::string& n : i.notes) notes.push_back({{{"nota", n}}, {}});
+    // What could not be drawn, by its first line.
+    for (const std::string& n : i.senseres) notes.push_back({{{"nota", n.substr(0, n.find('\n'))}}, {}});
+    v.text["ambnotes"] = notes.empty() ? "" : "1";
+    for (const auto& [nom, llista] : {std::pair{"grafs", &i.grafs}, std::pair{"pagines", &i.pagines}}) {
+        auto& l = v.llistes[nom];
+        for (const Pagina& p : *llista) l.push_back({{{"fitxer", p.fitxer}, {"que", p.que}}, {}});
+        v.text[std::string("amb") + nom] = llista->empty() ? "" : "1";
     }
-    if (!i.grafs.empty()) {
-        h += "<h2>Scores against lead time</h2>\n<div class=\"plots\">\n";
-        for (const Pagina& p : i.grafs) h += "<img src=\"" + p.fitxer + "\" alt=\"" + html(p.que) + "\">\n";
-        h += "</div>\n";
-    }
-    if (!i.pagines.empty()) {
-        h += "<h2>Maps</h2>\n";
-        for (const Pagina& p : i.pagines)
-            h += "<h3>" + html(p.que) + "</h3>\n<p><img src=\"" + p.fitxer + "\" alt=\"" + html(p.que) + "\"></p>\n";
-    }
-    h += "</body>\n</html>\n";
-    return h;
+    return eines::omple(eines::plantilla("pagines/informe.html"), v);
 }
 
 }  // namespace morvask::experiment

@@ -45,8 +45,6 @@ struct Informe {
 
 // A number with printf's format `f`; "" for NaN.
 std::string fmt(double x, const char* f = "%.1f");
-// Text for HTML.
-std::string html(const std::string& s);
 // Hours as the report writes them, "6" or "1.5".
 std::string hores(double h);
 // YYYY-MM-DDTHH:MMZ plus some hours, in the same form; "" when not a date.

@@ -1,17 +1,16 @@
 #include "tools/experiment/mapes.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "io/dades.h"
+#include "tools/comu/compartits.h"
+#include "tools/comu/esborrany.h"
+#include "tools/comu/grads.h"
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
+#include "tools/experiment/senyals.h"
 
 namespace morvask::experiment {
 
@@ -19,37 +18,19 @@ namespace {
 
 const float INDEFINIT = -9.99e8f;
 
-// A fresh folder for GrADS's files, under TMPDIR or the system's
-// temporary folder; "" when none can be made.
-std::string carpetatemporal() {
-    std::error_code e;
-    std::string plantilla = (std::filesystem::temp_directory_path(e) / "morvask-experiment-XXXXXX").string();
-    if (e) return "";
-    return mkdtemp(&plantilla[0]) ? plantilla : "";
-}
-
-// A scratch folder, removed however the drawing ends (a write that fails,
-// a signal that stops the tool).
-struct Esborrany {
-    std::string cami;
-    ~Esborrany() {
-        std::error_code e;
-        std::filesystem::remove_all(cami, e);
-    }
-};
-
 // One page of panels drawn by GrADS from the given fields (an empty field:
 // not reached); returns "" or why it was not drawn.
 std::string panells(const std::string& inf, const std::string& nom, const Camp& a, const std::string& titol,
                     const std::vector<std::string>& titols, const std::vector<std::vector<double>>& camps, bool canvi,
                     int amplada, int alcada) {
     const Malla& g = a.malla;
-    std::string gs = troba("morvask-experiment.gs"), gsf = troba("morvask.gsf");
-    if (gs.empty()) return "morvask-experiment.gs is missing";
-    if (gsf.empty()) return "morvask.gsf is missing";
-    std::string feina = carpetatemporal();
+    for (const char* s : {"morvask-experiment.gs", "morvask.gsf"})
+        if (eines::trobacompartit(s).empty()) return s + std::string(" is missing");
+    // Removed however the drawing ends (a write that fails, a signal that
+    // stops the tool).
+    eines::Esborrany esborrany("morvask-experiment-");
+    const std::string& feina = esborrany.cami();
     if (feina.empty()) return "no scratch folder";
-    Esborrany esborrany{feina};
     std::string dades;
     double lo = 1e30, hi = -1e30, maxabs = 0;
     for (const auto& c : camps)
@@ -102,18 +83,16 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     std::string t = titol + "\n";
     for (size_t k = 0; k < camps.size(); k++) t += std::string(camps[k].empty() ? "0" : "1") + "\n" + titols[k] + "\n";
     escriure(feina + "/panell.ctl.titols", t);
-    escriure(feina + "/morvask-experiment.gs", llegir(gs));
-    escriure(feina + "/morvask.gsf", llegir(gsf));
+    std::string falta = eines::copiascripts(feina, {"morvask-experiment.gs", "morvask.gsf"});
+    if (!falta.empty()) return "cannot copy " + falta;
     char args[512];
     std::snprintf(args, sizeof args, "panell.ctl %zu %d %g %g %d %s %d %d %g %g %g %g panell.png", camps.size(), ncol,
                   baix, pas, nivells, canvi ? "change" : "heights", amplada, alcada, g.hdr.lon1, lon2, g.hdr.lat1,
                   g.hdr.lat1 + (g.files - 1) * g.hdr.dlat);
-    Ordre o;
-    o.arguments = {"grads", "-blxc", std::string("run morvask-experiment.gs ") + args};
-    o.dir = feina;
-    o.sortida = "grads.log";
-    executa(o);
-    std::string log = llegir(feina + "/grads.log"), r;
+    comprovasenyal();
+    std::string log = eines::executagrads(feina, {std::string("run morvask-experiment.gs ") + args}, {"grads.log"}, 1,
+                                          comprovasenyal)[0],
+                r;
     if (log.find("EXPERIMENT PAGE") == std::string::npos || !existeix(feina + "/panell.png"))
         r = "GrADS did not draw " + nom + ":\n" + log.substr(0, 2000);
     else

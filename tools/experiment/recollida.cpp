@@ -108,10 +108,6 @@ int recull(const std::string& dir, int amplada, int alcada) {
     // Each finished member's own descriptor with the real time axis, for
     // opening in GrADS beside the report.
     std::string plot = troba("morvask-plot");
-    // From the build tree, morvask-plot reads the run's files through the
-    // morvask-temps built beside this tool.
-    if (!std::getenv("MORVASK_EINES") && executable(pare(jomateix()) + "/morvask-temps"))
-        setenv("MORVASK_EINES", pare(jomateix()).c_str(), 1);
     for (const Resultat& r : rs) {
         if (r.registres == 0 || plot.empty()) continue;
         Ordre o;
