@@ -1,15 +1,19 @@
 // The tools' shared modules: the page writer's templates and escaping,
-// the programs run side by side, and what is read from GrADS's logs.
+// the programs run side by side, what is read from GrADS's logs, and
+// which levels are physical.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ajuda.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/grads.h"
 #include "tools/comu/pagina.h"
 #include "tools/comu/processos.h"
@@ -114,3 +118,27 @@ TEST(Grads, ElQueEsLlegeixDelsRegistres) {
 }
 
 }  // namespace
+
+// A level is physical only when every value is finite and within the band;
+// a value that is not finite outranks one out of the band, wherever each is.
+TEST(Fisic, LaBandaIElsValorsNoFinits) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct {
+        std::vector<float> z;
+        Fisic esperat;
+    } casos[] = {
+        {{5600.0f, 5400.0f, 5800.0f}, Fisic::si},
+        {{ALCADAMINIMA, ALCADAMAXIMA}, Fisic::si},
+        {{5600.0f, std::nextafter(ALCADAMINIMA, 0.0f)}, Fisic::foradebanda},
+        {{std::nextafter(ALCADAMAXIMA, 1e9f), 5600.0f}, Fisic::foradebanda},
+        {{-114240.0f, 46040.0f}, Fisic::foradebanda},
+        {{-114240.0f, 5600.0f, nan}, Fisic::nofinit},
+        {{inf, 5600.0f}, Fisic::nofinit},
+        {{5600.0f, -inf}, Fisic::nofinit},
+        {{}, Fisic::si},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(fisic(c.z.data(), c.z.size()), c.esperat) << ::testing::PrintToString(c.z);
+        EXPECT_EQ(esfisic(c.z.data(), c.z.size()), c.esperat == Fisic::si);
+    }
+}
