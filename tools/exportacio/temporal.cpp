@@ -26,6 +26,29 @@ extern "C" void atendre(int senyal) {
     raise(senyal);
 }
 
+const int SENYALS[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1,
+                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// The terminating signals held back while the temporary file is made and
+// its name handed to the handler: one that came in between would end the
+// tool with the file left behind. It arrives, and is handled, once they
+// are let through again.
+class Retinguts {
+  public:
+    Retinguts() {
+        sigset_t s;
+        sigemptyset(&s);
+        for (int n : SENYALS) sigaddset(&s, n);
+        sigprocmask(SIG_BLOCK, &s, &abans_);
+    }
+    ~Retinguts() { sigprocmask(SIG_SETMASK, &abans_, nullptr); }
+    Retinguts(const Retinguts&) = delete;
+    Retinguts& operator=(const Retinguts&) = delete;
+
+  private:
+    sigset_t abans_;
+};
+
 // From now on, a terminating signal removes the temporary file `cami`;
 // a name too long for the handler's copy is left to the failure path.
 void vigilar(const std::string& cami) {
@@ -33,7 +56,7 @@ void vigilar(const std::string& cami) {
     if (cami.size() >= sizeof temporalsenyal) return;
     std::memcpy(temporalsenyal, cami.c_str(), cami.size() + 1);
     ambtemporal = 1;
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+    for (int s : SENYALS) {
         struct sigaction abans;
         if (sigaction(s, nullptr, &abans) != 0 || abans.sa_handler == SIG_IGN) continue;
         struct sigaction sa = {};
@@ -46,6 +69,7 @@ void vigilar(const std::string& cami) {
 }  // namespace
 
 Temporal::Temporal(const std::string& sortida) {
+    Retinguts retinguts;
     if (!creartemporal(sortida.c_str(), cami_)) {
         int e = errno;
         throw ErrorEina("cannot create " + sortida + ": " + motiulectura(e, ""));
