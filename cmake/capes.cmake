@@ -1,7 +1,8 @@
 # Fails when a source file includes a header of a layer above its own:
 # base includes no other layer, io and model include only base, the
 # driver includes any of them. The companion tools reach the program only
-# through what io and the driver offer, never into the model. Run by the
+# through what io and the driver offer, never into the model; what they
+# share (tools/comu) includes no tool of its own above it. Run by the
 # build, with ARREL the source root.
 set(permeses_base "base")
 set(permeses_io "base;io")
@@ -25,6 +26,16 @@ foreach(capa base io model tools)
     endforeach()
   endforeach()
 endforeach()
+file(GLOB_RECURSE fonts "${ARREL}/tools/comu/*.h" "${ARREL}/tools/comu/*.cpp")
+foreach(font ${fonts})
+  file(STRINGS "${font}" inclusions REGEX "^[ \t]*#[ \t]*include[ \t]*\"tools/[^\"]*/")
+  foreach(linia ${inclusions})
+    if(NOT linia MATCHES "\"tools/comu/")
+      file(RELATIVE_PATH nom "${ARREL}" "${font}")
+      string(APPEND errors "\n  ${nom}: ${linia}")
+    endif()
+  endforeach()
+endforeach()
 if(errors)
-  message(FATAL_ERROR "A layer includes a layer above its own, or a tool the model:${errors}")
+  message(FATAL_ERROR "A layer includes a layer above its own, a tool the model, or the tools' shared modules a tool:${errors}")
 endif()

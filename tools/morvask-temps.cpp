@@ -1,7 +1,8 @@
-// morvask-temps: morvask-plot's reader of a run's files. It writes
-// morvask-temps.ctl beside the run's descriptor and prints on one line
-// what the maps need: the grid, the number of records, the time step, the
-// start in GrADS's form and whether that start is the run's own.
+// morvask-temps: a run's time axis. It writes morvask-temps.ctl beside the
+// run's descriptor, for GrADS, and prints on one line the grid, the number
+// of records, the time step, the start in GrADS's form and whether that
+// start is the run's own; with --check it says whether a folder holds a
+// run that ended (make plot and make netcdf ask it first).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "io/instant.h"
 #include "io/resum.h"
 #include "io/temps.h"
+#include "tools/comu/eixtemps.h"
+#include "tools/comu/error.h"
 #include "tools/comu/linia.h"
 #include "tools/espai.h"
 
@@ -27,8 +30,6 @@ const char* AJUDA =
     "(START as the descriptor takes it; DATED 1 when it is the run's own).\n"
     "The time step and the start come from DIR/morvask.run as morvask-plot\n"
     "explains; messages start with NAME (default: morvask-temps).\n"
-    "With --settings it prints each KEY and VALUE of DIR/morvask.run, a tab\n"
-    "between them, one a line, and writes nothing.\n"
     "\n"
     "--check writes nothing: it fails when DIR holds no records and warns\n"
     "when its run has not ended, naming the run in RUNS that ended last.\n";
@@ -38,14 +39,6 @@ std::string nom = "morvask-temps";
 [[noreturn]] void error(const std::string& missatge) {
     std::fprintf(stderr, "%s: %s\n", nom.c_str(), missatge.c_str());
     std::exit(1);
-}
-
-// A FIFO or a device in a run's folder must not hang the tool.
-void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
-            std::string* text) {
-    std::string cami = dir + "/" + fitxer;
-    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
-    error(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
 }
 
 // A cancelled run leaves an empty folder, and one still going has not
@@ -83,13 +76,11 @@ struct Demanda {
     std::string dir, dtdonat, inicidonat, runs;
     long dt = 15;
     Instant inici;
-    bool ajustos = false;
 };
 
 Linia linia(Demanda* o) {
     Linia l("morvask-temps");
-    l.us({"[--as NAME] [--dt MIN] [--start TIME] DIR", "[--as NAME] --settings DIR", "[--as NAME] --check RUNS DIR",
-          "--help | --version"})
+    l.us({"[--as NAME] [--dt MIN] [--start TIME] DIR", "[--as NAME] --check RUNS DIR", "--help | --version"})
         .abans(AJUDA)
         .text("--as", "NAME", "", &nom)
         .funcio("--dt", "MIN", "",
@@ -104,56 +95,23 @@ Linia linia(Demanda* o) {
                         throw ErrorLinia("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + v + "'");
                     o->inicidonat = v;
                 })
-        .indicador("--settings", "", &o->ajustos)
         .text("--check", "RUNS", "", &o->runs)
         .posicional("DIR", "run folder", &o->dir, true);
     return l;
 }
 
-// A run of an older program has no record: no settings to show.
-int ajustos(const std::string& dir) {
-    std::string text;
-    if (!llegirfitxerresum(dir + "/morvask.run", text) && errno != ENOENT)
-        error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(errno));
-    for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
-    return 0;
-}
-
 // The descriptor with the run's time axis, and the line the maps read.
 int descriptor(const Demanda& o) {
-    const std::string& dir = o.dir;
-    std::string textctl, dades;
-    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
-    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
-           &dades);
-    Ctl d = llegirctl(textctl);
-    if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
-    size_t registre = static_cast<size_t>(d.x.n) * d.y.n * 4;
-    if (dades.empty()) error(dir + "/morvask.dat is empty");
-    // A run still going is caught between two writes now and then: its
-    // whole records are read (tempsrun says it has not ended). A record cut
-    // short in any other run is a fault of the file.
-    size_t nt = dades.size() / registre;
-    if (dades.size() % registre && (nt == 0 || acabament(dir).final != "encurs"))
-        error(dir + "/morvask.dat holds " + std::to_string(dades.size()) + " bytes, not a whole number of " +
-              std::to_string(d.y.n) + " x " + std::to_string(d.x.n) + " records");
-    Temps temps;
+    EixTemps e;
     try {
-        temps = tempsrun(dir + "/morvask.run", "morvask.dat", d, nt, o.dt, o.dtdonat, o.inicidonat);
-    } catch (const std::runtime_error& x) {
+        e = escriureeixtemps(o.dir, o.dt, o.dtdonat, o.inicidonat, [](const std::string& a) {
+            std::fprintf(stderr, "%s: warning: %s\n", nom.c_str(), a.c_str());
+        });
+    } catch (const ErrorEina& x) {
         error(x.what());
     }
-    // GrADS counts a time axis in minutes in 32 bits: past that its maps
-    // come out blank.
-    const long RELLOTGE = 2147483647;
-    if (temps.dt > RELLOTGE || (nt > 1 && nt - 1 > static_cast<size_t>(RELLOTGE / temps.dt)))
-        error("the " + std::to_string(nt) + " records of " + dir + "/morvask.dat, " + std::to_string(temps.dt) +
-              " minutes apart, reach past what GrADS counts: (records - 1) x time step must be at most " +
-              std::to_string(RELLOTGE) + " minutes (about 4083 years)");
-    for (const std::string& a : temps.avisos) std::fprintf(stderr, "%s: warning: %s\n", nom.c_str(), a.c_str());
-    if (temps.grads.empty()) error(dir + "/morvask.ctl has no TDEF line");
-    std::string cami = dir + "/morvask-temps.ctl";
-    if (!substituirnom(cami.c_str(), textemps(d, temps))) error("cannot write " + cami);
+    const Ctl& d = e.ctl;
+    const Temps& temps = e.temps;
     std::printf("%d %s %s %d %s %s %zu %ld %s %d\n", d.x.n, g(d.x.inici).c_str(), g(d.x.pas).c_str(), d.y.n,
                 g(d.y.inici).c_str(), g(d.y.pas).c_str(), temps.nt, temps.dt, temps.grads.c_str(), temps.datat ? 1 : 0);
     return 0;
@@ -170,7 +128,6 @@ int main(int argc, char** argv) {
     } catch (const ErrorLinia& x) {
         return fallada(nom, x.what());
     }
-    if (o.ajustos) return ajustos(o.dir);
     if (!o.runs.empty()) return comprovar(o.dir, o.runs);
     return descriptor(o);
 }

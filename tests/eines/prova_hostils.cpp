@@ -693,8 +693,6 @@ TEST(HostilsEines, UnMorvaskRunEnormeNoEsLlegeix) {
          "the latest run that ended is ./a (RUN=./a)\n"},
         {"--check . b", 1, "morvask-temps: cannot read b/morvask.run" + gran + "\n"},
         {"--check . c", 1, "morvask-temps: cannot read c/morvask.run: not a regular file\n"},
-        {"--settings b", 1, "morvask-temps: cannot read b/morvask.run" + gran + "\n"},
-        {"--settings c", 1, "morvask-temps: cannot read c/morvask.run: not a regular file\n"},
     };
     for (auto& c : casos) {
         EXPECT_EQ(executar(runs, "ulimit -v 1000000; timeout 60 " + TEMPS + " " + c.arguments, "", nullptr, &errors),
@@ -724,7 +722,7 @@ TEST(HostilsEines, MorvaskTempsRefusaLaLiniaSenseTocarRes) {
         {"--dt 0 .", "morvask-temps: " + dt + "'0'"},
         {"--dt 99999999999999999999 .", "morvask-temps: " + dt + "'99999999999999999999'"},
         // Also where the number is not used: a line holds or is refused whole.
-        {"--settings --dt 7.5 .", "morvask-temps: " + dt + "'7.5'"},
+        {"--check . --dt 7.5 .", "morvask-temps: " + dt + "'7.5'"},
         {"--start 2020 .", "morvask-temps: --start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '2020'"},
     };
     for (auto& c : casos) {

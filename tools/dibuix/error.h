@@ -1,15 +1,13 @@
 // A fault that ends morvask-plot: what() is the message after
-// "morvask-plot: ", on standard error, and the status is 1.
+// "morvask-plot: ", on standard error, and the status is 1. It is the
+// tools' one failure type, under the name morvask-plot's modules use.
 #pragma once
 
-#include <stdexcept>
-
+#include "tools/comu/error.h"
 #include "tools/espai.h"
 
 namespace morvask::eines {
 
-struct Error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using Error = ErrorEina;
 
 }  // namespace morvask::eines
