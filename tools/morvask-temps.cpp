@@ -14,6 +14,7 @@
 #include "io/instant.h"
 #include "io/resum.h"
 #include "io/temps.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/linia.h"
 #include "tools/espai.h"
 
@@ -31,7 +32,11 @@ const char* AJUDA =
     "between them, one a line, and writes nothing.\n"
     "\n"
     "--check writes nothing: it fails when DIR holds no records and warns\n"
-    "when its run has not ended, naming the run in RUNS that ended last.\n";
+    "when its run has not ended, naming the run in RUNS that ended last.\n"
+    "\n"
+    "--physical writes nothing: it prints the first time level of\n"
+    "DIR/morvask.dat that is not physical (a height not finite or outside\n"
+    "3000 to 7500 m) and why, or nothing when every level is.\n";
 
 std::string nom = "morvask-temps";
 
@@ -83,13 +88,13 @@ struct Demanda {
     std::string dir, dtdonat, inicidonat, runs;
     long dt = 15;
     Instant inici;
-    bool ajustos = false;
+    bool ajustos = false, fisic = false;
 };
 
 Linia linia(Demanda* o) {
     Linia l("morvask-temps");
     l.us({"[--as NAME] [--dt MIN] [--start TIME] DIR", "[--as NAME] --settings DIR", "[--as NAME] --check RUNS DIR",
-          "--help | --version"})
+          "[--as NAME] --physical DIR", "--help | --version"})
         .abans(AJUDA)
         .text("--as", "NAME", "", &nom)
         .funcio("--dt", "MIN", "",
@@ -105,6 +110,7 @@ Linia linia(Demanda* o) {
                     o->inicidonat = v;
                 })
         .indicador("--settings", "", &o->ajustos)
+        .indicador("--physical", "", &o->fisic)
         .text("--check", "RUNS", "", &o->runs)
         .posicional("DIR", "run folder", &o->dir, true);
     return l;
@@ -116,6 +122,19 @@ int ajustos(const std::string& dir) {
     if (!llegirfitxerresum(dir + "/morvask.run", text) && errno != ENOENT)
         error("cannot read " + dir + "/morvask.run: " + motiufitxerresum(errno));
     for (const auto& [clau, valor] : llegirresum(text).vistes) std::printf("%s\t%s\n", clau.c_str(), valor.c_str());
+    return 0;
+}
+
+// The first level that is not physical, for the summary of `make run`.
+int fisic(const std::string& dir) {
+    std::string textctl, dades;
+    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
+    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
+           &dades);
+    Ctl d = llegirctl(textctl);
+    if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
+    std::string nota = primernofisic(fisics(dades, d.y.n, d.x.n), acabament(dir).final);
+    if (!nota.empty()) std::printf("%s\n", nota.c_str());
     return 0;
 }
 
@@ -171,6 +190,7 @@ int main(int argc, char** argv) {
         return fallada(nom, x.what());
     }
     if (o.ajustos) return ajustos(o.dir);
+    if (o.fisic) return fisic(o.dir);
     if (!o.runs.empty()) return comprovar(o.dir, o.runs);
     return descriptor(o);
 }
