@@ -26,6 +26,7 @@ set(morvask_etiquetes_casos
   "Plot.MilNivellsDibuixatsIAnimats=lent"
   "Plot.TriaNivellsIProgresNomesEnUnTerminal=lent"
   "Plot.UnMapaPerRegistreINoMes=lent"
+  "Plot.ElsNivellsNoFisicsAmbEscalaPropiaIMarcats=lent"
   "HostilsEines.MorvaskLoadNoDeixaCarrega=lent"
   "HostilsEines.UnSaltDeLiniaNoEsFaOrdre=lent"
   "HostilsEines.ElsEnllacosDeLaPaginaNoSonOrdres=lent"

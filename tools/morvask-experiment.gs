@@ -7,7 +7,9 @@
 *
 * KIND is heights (blue to red) or change (blue, white, red, centred on
 * zero). The titles come from DESCRIPTOR.titols: the page title, then per
-* panel a line 1 (draw it) or 0 (no field) and the panel's title.
+* panel a line 1 (draw it), 0 (no field) or "2 LOWEST STEP NLEVELS" (draw
+* it on these levels of its own, contours labelled, for a field that is
+* not physical) and the panel's title.
 * It prints marker lines (EXPERIMENT ...) because the exit status of GrADS
 * says nothing about what happened.
 
@@ -71,21 +73,45 @@ function main(args)
     'set mpdset mres'
     'set xlopts 1 3 0.16'
     'set ylopts 1 3 0.16'
-    if (dibuixa = 1)
+    own = (subwrd(dibuixa, 1) = 2)
+    if (dibuixa = 1 | own)
       'set mpdraw off'
       'set gxout shaded'
-      'set clevs 'clevs
-      'set ccols 'ccols
+      if (own)
+        flo = subwrd(dibuixa, 2)
+        fstep = subwrd(dibuixa, 3)
+        fnlev = subwrd(dibuixa, 4)
+        palette(fnlev + 1, kind)
+        fclevs = ''
+        fccols = ''
+        k = 0
+        while (k <= fnlev)
+          if (k > 0); fclevs = fclevs' '%(flo + k * fstep); endif
+          fccols = fccols' '%(20 + k)
+          k = k + 1
+        endwhile
+        'set clevs 'fclevs
+        'set ccols 'fccols
+      else
+        'set clevs 'clevs
+        'set ccols 'ccols
+      endif
       'd z'
       if (find(result, 'Error:') > 0)
         say 'EXPERIMENT ERROR panel 'p': 'result
       endif
       'set gxout contour'
-      'set cint 'step
+      if (own)
+        'set cint 'fstep
+        'set clab on'
+      else
+        'set cint 'step
+        'set clab off'
+      endif
       'set ccolor 1'
       'set cthick 3'
-      'set clab off'
       'd z'
+      if (own); palette(nlev + 1, kind); endif
       'set mpdraw on'
       'set map 1 1 3'
       'draw map'

@@ -3,14 +3,17 @@
 * one time per record), morvask.dat and the shared helpers morvask.gsf.
 *
 *   run morvask-plot.gs escala N
-*     the shading levels for all N records: prints
-*     MORVASK-PLOT ESCALA LOWEST STEP NLEVELS
+*     the shading levels of the N records: of the physical ones, which
+*     nivells.txt lists, prints MORVASK-PLOT ESCALA LOWEST STEP NLEVELS;
+*     of each one it lists that is not, MORVASK-PLOT PROPIA T LOWEST STEP
+*     NLEVELS (or T none)
 *   run morvask-plot.gs mapes DIR FIRST LAST EVERY N DTMIN LOWEST STEP
 *       NLEVELS PROJ WIDTH HEIGHT LON1 LON2 LAT1 LAT2 DATED
 *     the maps of time levels FIRST, FIRST+EVERY, ... up to LAST of the N
 *     records, as DIR/frameNNNN.png (NNNN from 0); PROJ is latlon, nps or
 *     sps, DATED is 1 when the time axis holds the real start, so that the
-*     titles give the date.
+*     titles give the date. The records that propies.txt lists are drawn
+*     on their own levels, their titles saying why.
 *
 * It prints marker lines (MORVASK-PLOT ...) because the exit status of
 * GrADS says nothing about what happened.
@@ -51,19 +54,58 @@ function usage()
 return
 
 * Shading levels 60 m apart or a multiple of that, over the lowest and
-* highest heights of all records.
+* highest heights of the physical records, which nivells.txt lists as
+* runs "comu FIRST LAST"; and for each record "propi T" that is not, its
+* own levels over its own heights (GrADS leaves out the values that are
+* not finite).
 function escala(n, nx, ny)
   'set x 1'
   'set y 1'
   'set t 1'
-  'd min(amin(z, x=1, x='nx', y=1, y='ny'), t=1, t='n')'
-  lo = value(result)
-  'd max(amax(z, x=1, x='nx', y=1, y='ny'), t=1, t='n')'
-  hi = value(result)
+  lo = 'none'
+  hi = 'none'
+  comu = 0
+  ret = read('nivells.txt')
+  while (sublin(ret, 1) = 0)
+    line = sublin(ret, 2)
+    a = subwrd(line, 2)
+    if (subwrd(line, 1) = 'comu')
+      comu = 1
+      'd min(amin(z, x=1, x='nx', y=1, y='ny'), t='a', t='subwrd(line, 3)')'
+      l = value(result)
+      'd max(amax(z, x=1, x='nx', y=1, y='ny'), t='a', t='subwrd(line, 3)')'
+      h = value(result)
+      if (l != 'none' & h != 'none')
+        if (lo = 'none'); lo = l; hi = h; endif
+        if (l < lo); lo = l; endif
+        if (h > hi); hi = h; endif
+      endif
+    else
+      'set t 'a
+      'd amin(z, x=1, x='nx', y=1, y='ny')'
+      l = value(result)
+      'd amax(z, x=1, x='nx', y=1, y='ny')'
+      h = value(result)
+      if (l = 'none' | h = 'none')
+        say 'MORVASK-PLOT PROPIA 'a' none'
+      else
+        say 'MORVASK-PLOT PROPIA 'a' 'interval(l, h)
+      endif
+      'set t 1'
+    endif
+    ret = read('nivells.txt')
+  endwhile
+  rc = close('nivells.txt')
+  if (comu = 0); return; endif
   if (lo = 'none' | hi = 'none')
     say 'MORVASK-PLOT ERROR no values read: 'result
     return
   endif
+  say 'MORVASK-PLOT ESCALA 'interval(lo, hi)
+return
+
+* The lowest level, the step and the number of levels over lo to hi.
+function interval(lo, hi)
   lo = 60 * math_int(lo / 60)
   hi = 60 * (math_int(hi / 60) + 1)
 * At most about 20 colours; doubling keeps a blown-up run (heights of
@@ -72,8 +114,7 @@ function escala(n, nx, ny)
   while ((hi - lo) / step > 20)
     step = step * 2
   endwhile
-  say 'MORVASK-PLOT ESCALA 'lo' 'step' 'math_int((hi - lo) / step)
-return
+return lo' 'step' 'math_int((hi - lo) / step)
 
 function mapes(args)
   dir = subwrd(args, 2)
@@ -106,6 +147,23 @@ function mapes(args)
     k = k + 1
   endwhile
 
+* The records that are not physical, from propies.txt: per record a line
+* "T LOWEST STEP NLEVELS" of its own levels and a line of what its title
+* adds.
+  ret = read('propies.txt')
+  while (sublin(ret, 1) = 0)
+    line = sublin(ret, 2)
+    r = subwrd(line, 1)
+    propi.r = 1
+    plo.r = subwrd(line, 2)
+    pstep.r = subwrd(line, 3)
+    pnlev.r = subwrd(line, 4)
+    ret = read('propies.txt')
+    pnota.r = sublin(ret, 2)
+    ret = read('propies.txt')
+  endwhile
+  rc = close('propies.txt')
+
 * Room under the map for the colour bar and its labels.
   'set parea 0.8 10.2 1.4 7.7'
   polar = (proj = 'nps' | proj = 'sps')
@@ -130,15 +188,37 @@ function mapes(args)
 * labels instead of running through them.
     'set mpdraw off'
     'set gxout shaded'
-    'set clevs 'clevs
-    'set ccols 'ccols
+    own = (propi.t = 1)
+    if (own)
+      flo = plo.t
+      fstep = pstep.t
+      fnlev = pnlev.t
+      palette(fnlev + 1, 'heights')
+      fclevs = ''
+      fccols = ''
+      k = 0
+      while (k <= fnlev)
+        if (k > 0); fclevs = fclevs' '%(flo + k * fstep); endif
+        fccols = fccols' '%(20 + k)
+        k = k + 1
+      endwhile
+      'set clevs 'fclevs
+      'set ccols 'fccols
+    else
+      'set clevs 'clevs
+      'set ccols 'ccols
+    endif
     'd z'
     if (find(result, 'Error:') > 0 | find(result, 'Undefined') > 0)
       say 'MORVASK-PLOT ERROR time level 't': 'result
       return
     endif
     'set gxout contour'
-    'set cint 60'
+    if (own)
+      'set cint 'fstep
+    else
+      'set cint 60'
+    endif
     'set ccolor 1'
     'set cthick 4'
     'set clab masked'
@@ -156,10 +236,16 @@ function mapes(args)
       title = title', 'subwrd(result, 3)
     endif
     'set strsiz 0.2'
-    'draw title 500 hPa geopotential height (m)\'title
-    mapbar(lo, step, nlev)
+    if (own)
+      'draw title 500 hPa geopotential height (m)\'title'\'pnota.t
+      mapbar(flo, fstep, fnlev)
+    else
+      'draw title 500 hPa geopotential height (m)\'title
+      mapbar(lo, step, nlev)
+    endif
     file = dir'/frame'math_format('%04.0f', t - 1)'.png'
     'printim 'file' x'w' y'h' white'
+    if (own); palette(nlev + 1, 'heights'); endif
     say 'MORVASK-PLOT FRAME 't' 'file
     t = t + every
   endwhile

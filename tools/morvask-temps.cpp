@@ -17,6 +17,7 @@
 #include "io/temps.h"
 #include "tools/comu/eixtemps.h"
 #include "tools/comu/error.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/linia.h"
 #include "tools/espai.h"
 
@@ -32,7 +33,11 @@ const char* AJUDA =
     "explains; messages start with NAME (default: morvask-temps).\n"
     "\n"
     "--check writes nothing: it fails when DIR holds no records and warns\n"
-    "when its run has not ended, naming the run in RUNS that ended last.\n";
+    "when its run has not ended, naming the run in RUNS that ended last.\n"
+    "\n"
+    "--physical writes nothing: it prints the first time level of\n"
+    "DIR/morvask.dat that is not physical (a height not finite or outside\n"
+    "3000 to 7500 m) and why, or nothing when every level is.\n";
 
 std::string nom = "morvask-temps";
 
@@ -76,11 +81,13 @@ struct Demanda {
     std::string dir, dtdonat, inicidonat, runs;
     long dt = 15;
     Instant inici;
+    bool fisic = false;
 };
 
 Linia linia(Demanda* o) {
     Linia l("morvask-temps");
-    l.us({"[--as NAME] [--dt MIN] [--start TIME] DIR", "[--as NAME] --check RUNS DIR", "--help | --version"})
+    l.us({"[--as NAME] [--dt MIN] [--start TIME] DIR", "[--as NAME] --check RUNS DIR", "[--as NAME] --physical DIR",
+          "--help | --version"})
         .abans(AJUDA)
         .text("--as", "NAME", "", &nom)
         .funcio("--dt", "MIN", "",
@@ -95,9 +102,31 @@ Linia linia(Demanda* o) {
                         throw ErrorLinia("--start needs YYYY-MM-DDTHH:MMZ, e.g. 2020-06-13T12:00Z, not '" + v + "'");
                     o->inicidonat = v;
                 })
+        .indicador("--physical", "", &o->fisic)
         .text("--check", "RUNS", "", &o->runs)
         .posicional("DIR", "run folder", &o->dir, true);
     return l;
+}
+
+// A FIFO or a device in a run's folder must not hang the tool.
+void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
+            std::string* text) {
+    std::string cami = dir + "/" + fitxer;
+    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
+    error(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
+}
+
+// The first level that is not physical, for the summary of `make run`.
+int fisic(const std::string& dir) {
+    std::string textctl, dades;
+    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
+    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
+           &dades);
+    Ctl d = llegirctl(textctl);
+    if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
+    std::string nota = primernofisic(fisics(dades, d.y.n, d.x.n), acabament(dir).final);
+    if (!nota.empty()) std::printf("%s\n", nota.c_str());
+    return 0;
 }
 
 // The descriptor with the run's time axis, and the line the maps read.
@@ -128,6 +157,7 @@ int main(int argc, char** argv) {
     } catch (const ErrorLinia& x) {
         return fallada(nom, x.what());
     }
+    if (o.fisic) return fisic(o.dir);
     if (!o.runs.empty()) return comprovar(o.dir, o.runs);
     return descriptor(o);
 }

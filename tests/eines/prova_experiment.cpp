@@ -538,3 +538,28 @@ TEST(Experiment, ErrorsClars) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member that blew up: its row says from which level it is not
+// physical, and the page of last levels still draws it.
+TEST(Experiment, UnMembreQueEsclataHoDiu) {
+    NECESSITA("grads", "grads");
+    std::string dir = directoritemporal(), errors;
+    escriurefitxer(dir + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    executar(dir, "mkdir -p dades", "", nullptr, nullptr);
+    escriurefitxer(dir + "/dades/e.txt",
+                   "analysis = ../morvask.txt\n"
+                   "member control: dt=60 levels=4 rotation=1 hemispheres=one filter=off\n"
+                   "member esclat: dt=60 levels=400 rotation=1 hemispheres=one filter=off\n");
+    ASSERT_EQ(executar(dir, EINA + " dades/e.txt -j 2", "", nullptr, &errors), 0) << errors;
+    std::string html = llegirfitxer(dir + "/dades/e/informe/index.html");
+    EXPECT_NE(html.find("<td>complete</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>did not converge (exit 2); time level 30 of 30 is not physical: the solve did not "
+                        "converge</td>"),
+              std::string::npos)
+        << html;
+    EXPECT_GT(llegirfitxer(dir + "/dades/e/informe/mapes-final.png").size(), 100u);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 // morvask-plot: one map per record that morvask.dat really holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "ajuda.h"
@@ -385,6 +387,110 @@ TEST(Plot, UnNombreForaDeMargeEsRefusaAbansDeDibuixar) {
     EXPECT_EQ(executar(dir, MORVASK_PLOT_BIN " --descriptor", "", nullptr, &errors), 0) << errors;
     EXPECT_NE(llegirfitxer(dir + "/morvask-temps.ctl").find("TDEF 3 LINEAR 12Z12mar2001 1073741823mn"),
               std::string::npos);
+}
+
+// The share of the map's most common colour among its coloured pixels:
+// white paper, black text, coasts and contours and the grey grid lines
+// (and their blends, a channel spread of 16 or less) are left out.
+double colormesgran(const std::string& dir, const std::string& png) {
+    std::string h;
+    executar(dir, "convert " + png + " -format %c histogram:info:-", "", &h, nullptr);
+    std::istringstream s(h);
+    double tots = 0, mes = 0;
+    for (std::string l; std::getline(s, l);) {
+        long n;
+        int r, g, b;
+        if (std::sscanf(l.c_str(), " %ld: (%d,%d,%d", &n, &r, &g, &b) != 4) continue;
+        if (std::max({r, g, b}) - std::min({r, g, b}) <= 16) continue;
+        tots += n;
+        mes = std::max(mes, static_cast<double>(n));
+    }
+    return tots > 0 ? mes / tots : 1;
+}
+
+// Whether the band above the map of `png` is the title `titol` as GrADS
+// draws it over the same map, and nothing else.
+bool titolde(const std::string& dir, const std::string& png, int t, const std::string& titol) {
+    escriurefitxer(dir + "/titol.gs",
+                   "function main(args)\n'open morvask-temps.ctl'\n'set t " + std::to_string(t) +
+                       "'\n'set parea 0.8 10.2 1.4 7.7'\n'set lon -90 90'\n'set lat 0 90'\n'set grads off'\n"
+                       "'set mpdraw off'\n'set gxout contour'\n'set ccolor 0'\n'd z'\n'set strsiz 0.2'\n"
+                       "'draw title " +
+                       titol + "'\n'printim titol.png x1200 y900 white'\n'quit'\n");
+    executar(dir, "grads -blc 'run titol.gs'", "", nullptr, nullptr);
+    std::string ae;
+    // compare says how many pixels differ on its standard error.
+    executar(dir,
+             "compare -metric AE \\( " + png + " -crop 1200x105+0+0 \\) \\( titol.png -crop 1200x105+0+0 \\) null:", "",
+             nullptr, &ae);
+    return ae == "0";
+}
+
+// A run that blew up: the common colour scale comes from its physical
+// levels, so that the analysis shows its contours in colour, and a level
+// that is not physical is drawn on its own scale and titled why; the page
+// and the tools' last lines say from which level. A level out of range
+// in a run that ended well says so.
+TEST(Plot, ElsNivellsNoFisicsAmbEscalaPropiaIMarcats) {
+    NECESSITA("grads", "grads");
+    NECESSITA("convert", "imagemagick");
+    std::string esclat = directoritemporal();
+    escriurefitxer(esclat + "/morvask.txt", llegirfitxer(std::string(EXEMPLES_DIR) + "/morvask.txt"));
+    executamorvask(esclat, "3\n400\ns\n1\ns\ns\n");
+    ASSERT_NE(llegirfitxer(esclat + "/morvask.run").find("final = noconvergeix"), std::string::npos);
+    // Level 3 of a run that ended well, with a few heights of 8000 m.
+    std::string fora = executaexample(4);
+    std::string dades = llegirfitxer(fora + "/morvask.dat");
+    size_t registre = dades.size() / 4;
+    for (size_t k = 0; k < 40; k++) {
+        unsigned char b[4];
+        float v = 8000.0f;
+        std::memcpy(b, &v, 4);  // little-endian, as the data file holds it
+        dades.replace(2 * registre + 4 * (500 + k), 4, reinterpret_cast<char*>(b), 4);
+    }
+    escriurefitxer(fora + "/morvask.dat", dades);
+    const std::string dalt = "500 hPa geopotential height (m)\\";
+    struct {
+        std::string dir, arguments;
+        int t;
+        std::string titol, darrera;
+    } casos[] = {
+        {esclat, "--every 29", 30, dalt + "time level 30 of 30, +29 h\\not physical: the solve did not converge",
+         "time level 30 of 30 is not physical: the solve did not converge; 1 of the 2 maps drawn has its own "
+         "colour scale"},
+        {fora, "", 3, dalt + "time level 3 of 4, +1 h\\not physical: values out of range",
+         "time level 3 of 4 is not physical: values out of range; 1 of the 4 maps drawn has its own colour scale"},
+    };
+    for (auto& c : casos) {
+        std::string sortida;
+        ASSERT_EQ(executar(c.dir, MORVASK_PLOT_BIN " --out mapes " + c.arguments, "", &sortida, nullptr), 0);
+        EXPECT_EQ(sortida.substr(sortida.rfind('\n', sortida.size() - 2) + 1), "morvask-plot: " + c.darrera + "\n");
+        char png[32];
+        std::snprintf(png, sizeof png, "mapes/frame%04d.png", c.t - 1);
+        EXPECT_TRUE(titolde(c.dir, png, c.t, c.titol)) << c.titol;
+        std::string fisic;
+        executar(c.dir, MORVASK_EINES_DIR "/morvask-temps --physical .", "", &fisic, nullptr);
+        EXPECT_EQ(fisic, c.darrera.substr(0, c.darrera.find(';')) + "\n");
+        std::string html = llegirfitxer(c.dir + "/mapes/index.html");
+        EXPECT_NE(html.find("<option value=\"" + std::to_string(c.t == 30 ? 1 : c.t - 1) + "\">"), std::string::npos);
+    }
+    // The analysis of the run that blew up: no colour covers more than 40 %
+    // of the map (one covered 84 % on a scale over every level).
+    EXPECT_LT(colormesgran(esclat, "mapes/frame0000.png"), 0.40);
+    // A physical level titled as ever, with no third line.
+    EXPECT_TRUE(titolde(fora, "mapes/frame0001.png", 2, dalt + "time level 2 of 4, +00:30"));
+
+    NECESSITA("chromium", "chromium");
+    const char* script =
+        "const q = document.getElementById('quin'), l = document.getElementById('llisca');"
+        " const r = [q.textContent, q.className, document.getElementById('nofisic').hidden];"
+        " l.value = 1; l.dispatchEvent(new Event('input'));"
+        " r.push(q.textContent, q.className, document.getElementById('nofisic').textContent);"
+        " document.body.setAttribute('data-prova', r.join('|'));";
+    EXPECT_EQ(provapagina(esclat + "/mapes", "index.html", script),
+              "time level 1 of 30, +0 h||false|time level 30 of 30, +29 h, not physical: the solve did not "
+              "converge|nofisic|Time level 30 of 30 is not physical: the solve did not converge. Such frames are "
+              "marked on the slider and each is drawn on its own colour scale.");
 }
 
 }  // namespace

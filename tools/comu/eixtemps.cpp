@@ -23,11 +23,12 @@ void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char
 
 EixTemps escriureeixtemps(const std::string& dir, long dt, const std::string& dtdonat, const std::string& inicidonat,
                           const std::function<void(const std::string&)>& avis) {
-    std::string textctl, dades;
+    std::string textctl;
+    EixTemps e;
+    const std::string& dades = e.dades;
     llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
     llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
-           &dades);
-    EixTemps e;
+           &e.dades);
     e.ctl = llegirctl(textctl);
     const Ctl& c = e.ctl;
     if (!c.x.vist || !c.y.vist) throw ErrorEina(dir + "/morvask.ctl has no XDEF and YDEF lines");

@@ -14,8 +14,9 @@
 namespace morvask::eines {
 
 struct EixTemps {
-    Ctl ctl;      // the run's descriptor, as read
-    Temps temps;  // records, time step, start
+    Ctl ctl;            // the run's descriptor, as read
+    Temps temps;        // records, time step, start
+    std::string dades;  // morvask.dat as read
 };
 
 // Reads the run of `dir` and writes its morvask-temps.ctl. `dt` is the

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "tools/espai.h"
 
@@ -25,5 +27,18 @@ enum class Fisic {
 Fisic fisic(const float* z, size_t n);
 
 inline bool esfisic(const float* z, size_t n) { return fisic(z, n) == Fisic::si; }
+
+// The verdict on each whole record of a data file held in `dades`, a grid
+// of `files` x `cols`.
+std::vector<Fisic> fisics(const std::string& dades, int files, int cols);
+
+// What a level that is not physical is marked with, after how its run
+// ended (morvask.run's `final`): a solve that did not converge leaves
+// heights that mean nothing, any other run heights out of range.
+std::string nofisic(const std::string& final);
+
+// The line that names the first level of `f` that is not physical, as
+// "time level 30 of 30 is not physical: ...", or "" when all are.
+std::string primernofisic(const std::vector<Fisic>& f, const std::string& final);
 
 }  // namespace morvask::eines

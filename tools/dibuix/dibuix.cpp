@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "io/fitxers.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/grads.h"
 #include "tools/comu/progres.h"
 #include "tools/dibuix/animacio.h"
@@ -25,6 +27,22 @@ std::string nommapa(long t) {
 }
 
 void escala(Treball& t) {
+    // The common levels come from the physical records only, as runs of
+    // them; each record drawn that is not physical gets levels of its own.
+    const std::vector<Fisic>& f = t.r.fisics;
+    std::string nivells;
+    bool algun = false;
+    for (size_t k = 0; k < f.size(); k++) {
+        if (f[k] != Fisic::si) continue;
+        size_t a = k;
+        while (k + 1 < f.size() && f[k + 1] == Fisic::si) k++;
+        nivells += "comu " + std::to_string(a + 1) + " " + std::to_string(k + 1) + "\n";
+        algun = true;
+    }
+    for (long r : t.triats)
+        if (f[static_cast<size_t>(r)] != Fisic::si) nivells += "propi " + std::to_string(r + 1) + "\n";
+    std::string cami = t.feina + "/nivells.txt";
+    if (!substituirnom(cami.c_str(), nivells)) throw Error("cannot write " + cami);
     std::vector<std::string> log =
         executagrads(t.feina, {"run morvask-plot.gs escala " + std::to_string(t.r.n)}, {"escala.log"}, 1, t.tic);
     std::vector<std::string> ls = liniesamb(log[0], "MORVASK-PLOT ESCALA ");
@@ -33,11 +51,31 @@ void escala(Treball& t) {
         std::istringstream s(ls[0]);
         s >> a >> b >> t.lo >> t.pas >> t.escalons;
     }
-    if (t.escalons.empty()) {
+    if (!algun) {
+        // No frame is drawn on them.
+        t.lo = "0", t.pas = "60", t.escalons = "1";
+    } else if (t.escalons.empty()) {
         std::string e = errorsgrads(log[0], "MORVASK-PLOT ERROR", size_t(-1));
         std::fputs((e.empty() ? cua(log[0], 20) : e).c_str(), stderr);
         throw Error("GrADS could not read the heights of " + t.o.dir + "/morvask.dat");
     }
+    t.nota = nofisic(t.r.final);
+    // A record with no finite value at all is drawn blank on the common
+    // levels.
+    for (long r : t.triats)
+        if (f[static_cast<size_t>(r)] != Fisic::si) t.propies[r] = t.lo + " " + t.pas + " " + t.escalons;
+    for (const std::string& l : liniesamb(log[0], "MORVASK-PLOT PROPIA ")) {
+        std::istringstream s(l);
+        std::string lo, pas, escalons;
+        long r = 0;
+        s >> a >> b >> r >> lo >> pas >> escalons;
+        if (!escalons.empty() && t.propies.count(r - 1)) t.propies[r - 1] = lo + " " + pas + " " + escalons;
+    }
+    // The frames' own levels and their titles, for the drawing.
+    std::string propies;
+    for (const auto& [r, e] : t.propies) propies += std::to_string(r + 1) + " " + e + "\n" + t.nota + "\n";
+    cami = t.feina + "/propies.txt";
+    if (!substituirnom(cami.c_str(), propies)) throw Error("cannot write " + cami);
 }
 
 void dibuixa(Treball& t, const std::string& pr, const std::string& desti) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "io/resum.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/pagina.h"
 #include "tools/dibuix/carpeta.h"
 
@@ -73,6 +74,19 @@ void escriuindex(Treball& t, const std::string& pr, const std::string& desti) {
         f.text["r"] = std::to_string(r);
         v.llistes["fotogrames"].push_back(f);
     }
+    // The frames drawn that are not physical, marked on the slider.
+    v.llistes["nofisics"];
+    for (size_t k = 0; k < t.triats.size(); k++)
+        if (t.propies.count(t.triats[k])) v.llistes["nofisics"].push_back({{{"k", std::to_string(k)}}, {}});
+    v.text["nota"] = t.nota;
+    std::string avis = primernofisic(t.r.fisics, t.r.final);
+    if (!avis.empty()) {
+        avis[0] = 'T';
+        avis += v.llistes["nofisics"].empty() ? "; no frame here is such a level."
+                                              : ". Such frames are marked on the slider and each is drawn on its own "
+                                                "colour scale.";
+    }
+    v.text["avis"] = avis;
     v.text["registres"] = std::to_string(t.r.n);
     v.text["dt"] = std::to_string(t.r.dt);
     v.text["inici"] = inici;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "tools/comu/esborrany.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/grads.h"
 #include "tools/comu/processos.h"
 #include "tools/dibuix/carpeta.h"
@@ -96,6 +97,12 @@ int plot(Treball& t, const char* programa) {
             comprova();
             dibuixa(t, pr, sortida(pr));
         }
+        // Last, where a user reading the end of the output sees it.
+        std::string nota = primernofisic(t.r.fisics, t.r.final);
+        if (!nota.empty())
+            std::printf("morvask-plot: %s; %zu of the %zu maps drawn %s\n", nota.c_str(), t.propies.size(),
+                        t.triats.size(),
+                        t.propies.size() == 1 ? "has its own colour scale" : "have their own colour scale");
     } catch (...) {
         if (!t.nou.empty()) fs::remove_all(t.nou, e);
         throw;

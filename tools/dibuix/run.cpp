@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "io/acabament.h"
 #include "io/instant.h"
 #include "io/temps.h"
 #include "tools/comu/eixtemps.h"
@@ -40,6 +41,9 @@ Run llegeixrun(const Opcions& o) {
     r.nx = c.x.n, r.ny = c.y.n;
     r.lon1 = g(c.x.inici), r.dlon = g(c.x.pas), r.lat1 = g(c.y.inici), r.dlat = g(c.y.pas);
     r.n = temps.nt, r.dt = temps.dt, r.tgrads = temps.grads, r.datat = temps.datat;
+    r.fisics = fisics(e.dades, c.y.n, c.x.n);
+    r.fisics.resize(r.n, Fisic::si);
+    r.final = acabament(dir).final;
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/comu/fisic.h"
 #include "tools/dibuix/error.h"
 #include "tools/dibuix/opcions.h"
 #include "tools/espai.h"
@@ -21,6 +22,9 @@ struct Run {
     long dt = 15;        // minutes between them
     std::string tgrads;  // the start as GrADS takes it
     bool datat = false;  // the start is the run's own (or --start)
+    // Whether each record is physical, and how the run ended (its final).
+    std::vector<Fisic> fisics;
+    std::string final;
 };
 
 // Reads the run of `o.dir` and writes its morvask-temps.ctl; warnings go

@@ -64,6 +64,7 @@ std::string paginahtml(const Informe& i) {
         m.text["ajustos"] = textmembre(r.m);
         m.text["respostes"] = resp;
         m.text["estat"] = r.estat;
+        m.text["nofisic"] = r.nofisic;
         m.text["sortida"] = r.sortida > 0 ? std::to_string(r.sortida) : "";
         m.text["registres"] = std::to_string(r.registres);
         m.text["lead"] = r.registres ? hores((r.registres - 1) * r.m.dt / 60.0) : "";

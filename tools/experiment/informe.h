@@ -19,6 +19,7 @@ struct Resultat {
     double segons = -1;
     std::vector<long> escombrades;
     std::string camidades;  // its morvask.dat, read a record at a time
+    std::string nofisic;    // its first level that is not physical, "" when all are
 };
 
 // The scores of one member (or of persistence) at one lead.

@@ -7,6 +7,7 @@
 #include "io/dades.h"
 #include "tools/comu/compartits.h"
 #include "tools/comu/esborrany.h"
+#include "tools/comu/fisic.h"
 #include "tools/comu/grads.h"
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/processos.h"
@@ -18,11 +19,21 @@ namespace {
 
 const float INDEFINIT = -9.99e8f;
 
+// Height levels 60 m apart or a multiple of that, at most about 20 of
+// them, over lo to hi.
+void escalaalcades(double lo, double hi, double* baix, double* pas, int* nivells) {
+    *pas = 60;
+    *baix = 60 * std::floor(lo / 60);
+    double dalt = 60 * (std::floor(hi / 60) + 1);
+    while ((dalt - *baix) / *pas > 20) *pas *= 2;
+    *nivells = static_cast<int>((dalt - *baix) / *pas);
+}
+
 // One page of panels drawn by GrADS from the given fields (an empty field:
 // not reached); returns "" or why it was not drawn.
 std::string panells(const std::string& inf, const std::string& nom, const Camp& a, const std::string& titol,
                     const std::vector<std::string>& titols, const std::vector<std::vector<double>>& camps, bool canvi,
-                    int amplada, int alcada) {
+                    int amplada, int alcada, const std::vector<std::string>& notes) {
     const Malla& g = a.malla;
     for (const char* s : {"morvask-experiment.gs", "morvask.gsf"})
         if (eines::trobacompartit(s).empty()) return s + std::string(" is missing");
@@ -33,10 +44,12 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
     if (feina.empty()) return "no scratch folder";
     std::string dades;
     double lo = 1e30, hi = -1e30, maxabs = 0;
-    for (const auto& c : camps)
+    for (size_t p = 0; p < camps.size(); p++)
         for (size_t k = 0; k < a.z.size(); k++) {
+            const std::vector<double>& c = camps[p];
             float v = c.empty() ? INDEFINIT : static_cast<float>(c[k]);
-            if (!c.empty() && std::isfinite(c[k]))
+            // A field that is not physical keeps out of the shared scale.
+            if (!c.empty() && std::isfinite(c[k]) && notes[p].empty())
                 lo = std::min(lo, c[k]), hi = std::max(hi, c[k]), maxabs = std::max(maxabs, std::fabs(c[k]));
             unsigned char b[4];
             bytesfloat(v, b);
@@ -59,11 +72,7 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         baix = -pas * (m + 0.5);
         nivells = 2 * m;
     } else {
-        pas = 60;
-        baix = 60 * std::floor(lo / 60);
-        double dalt = 60 * (std::floor(hi / 60) + 1);
-        while ((dalt - baix) / pas > 20) pas *= 2;
-        nivells = static_cast<int>((dalt - baix) / pas);
+        escalaalcades(lo, hi, &baix, &pas, &nivells);
     }
     double lon2 =
         g.cols * g.hdr.dlon >= 360 - 1e-6 * g.hdr.dlon ? g.hdr.lon1 + 360 : g.hdr.lon1 + (g.cols - 1) * g.hdr.dlon;
@@ -81,7 +90,22 @@ std::string panells(const std::string& inf, const std::string& nom, const Camp& 
         INDEFINIT, g.cols, g.hdr.lon1, g.hdr.dlon, g.files, g.hdr.lat1, g.hdr.dlat, camps.size());
     escriure(feina + "/panell.ctl", ctl);
     std::string t = titol + "\n";
-    for (size_t k = 0; k < camps.size(); k++) t += std::string(camps[k].empty() ? "0" : "1") + "\n" + titols[k] + "\n";
+    for (size_t k = 0; k < camps.size(); k++) {
+        if (notes[k].empty()) {
+            t += std::string(camps[k].empty() ? "0" : "1") + "\n" + titols[k] + "\n";
+            continue;
+        }
+        // On its own scale, over its own finite heights.
+        double l = 1e30, h = -1e30, b, p;
+        int n;
+        for (double x : camps[k])
+            if (std::isfinite(x)) l = std::min(l, x), h = std::max(h, x);
+        if (l > h) l = h = 0;
+        escalaalcades(l, h, &b, &p, &n);
+        char e[96];
+        std::snprintf(e, sizeof e, "2 %g %g %d", b, p, n);
+        t += e + std::string("\n") + titols[k] + "\\" + notes[k] + "\n";
+    }
     escriure(feina + "/panell.ctl.titols", t);
     std::string falta = eines::copiascripts(feina, {"morvask-experiment.gs", "morvask.gsf"});
     if (!falta.empty()) return "cannot copy " + falta;
@@ -120,13 +144,20 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
                                                              : std::vector<double>();
         };
         std::vector<std::vector<double>> cl, cf, cd;
-        std::vector<std::string> tl, tf, td;
+        std::vector<std::string> tl, tf, td, ol, of, od;
+        // The note of a member's field that is not physical, "" for one that is.
+        auto nota = [](const Resultat& r, const std::vector<double>& c) {
+            std::vector<float> z(c.begin(), c.end());
+            return c.empty() || eines::esfisic(z.data(), z.size()) ? std::string() : eines::nofisic(r.final);
+        };
         for (const Resultat& r : rs) {
             cl.push_back(alead(r, lead));
             tl.push_back(r.m.nom);
+            ol.push_back(nota(r, cl.back()));
             cf.push_back(r.registres ? registrede(r.camidades, a.malla.files, a.malla.cols, r.registres - 1)
                                      : std::vector<double>());
             tf.push_back(r.m.nom + (r.registres ? " " + quan(inici, (r.registres - 1) * r.m.dt / 60.0) : ""));
+            of.push_back(nota(r, cf.back()));
         }
         for (size_t k = 1; k < rs.size(); k++) {
             std::vector<double> d;
@@ -134,6 +165,7 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
                 for (size_t i = 0; i < a.z.size(); i++) d.push_back(cl[k][i] - cl[0][i]);
             cd.push_back(d);
             td.push_back(rs[k].m.nom + " - " + rs[0].m.nom);
+            od.push_back("");
         }
         std::string nl = "mapes-" + std::to_string(lead) + "h.png",
                     nd = "diferencies-" + std::to_string(lead) + "h.png";
@@ -142,12 +174,13 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
             std::vector<std::vector<double>>& camps;
             std::vector<std::string>& titols;
             bool canvi;
+            std::vector<std::string>& notes;
         } fulls[] = {
-            {nl, "500 hPa height (m), " + quan(inici, lead), "Every member at " + quan(inici, lead), cl, tl, false},
+            {nl, "500 hPa height (m), " + quan(inici, lead), "Every member at " + quan(inici, lead), cl, tl, false, ol},
             {"mapes-final.png", "500 hPa height (m), last time level", "Every member at its last time level", cf, tf,
-             false},
+             false, of},
             {nd, "difference from " + rs[0].m.nom + " (m), " + quan(inici, lead),
-             "Each member less " + rs[0].m.nom + " at " + quan(inici, lead), cd, td, true},
+             "Each member less " + rs[0].m.nom + " at " + quan(inici, lead), cd, td, true, od},
         };
         for (auto& f : fulls) {
             if (f.camps.empty()) continue;
@@ -157,7 +190,7 @@ std::vector<Pagina> mapes(const std::string& inf, const Camp& a, const std::vect
                 senseres->push_back(f.que + ": no member has a field there");
                 continue;
             }
-            std::string no = panells(inf, f.nom, a, f.titol, f.titols, f.camps, f.canvi, amplada, alcada);
+            std::string no = panells(inf, f.nom, a, f.titol, f.titols, f.camps, f.canvi, amplada, alcada, f.notes);
             if (no.empty())
                 pagines.push_back({f.nom, f.que});
             else

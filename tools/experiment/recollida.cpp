@@ -1,3 +1,4 @@
+#include "tools/comu/fisic.h"
 #include "tools/experiment/recollida.h"
 
 #include <algorithm>
@@ -36,6 +37,13 @@ Resultat resultat(const std::string& dir, const Membre& m, const Camp& a) {
     while (s >> n) r.escombrades.push_back(n);
     r.camidades = md + "/morvask.dat";
     r.registres = static_cast<int>(registresde(r.camidades, a.malla.files, a.malla.cols));
+    std::vector<eines::Fisic> fs;
+    for (int k = 0; k < r.registres; k++) {
+        std::vector<double> z = registrede(r.camidades, a.malla.files, a.malla.cols, k);
+        std::vector<float> zf(z.begin(), z.end());
+        fs.push_back(eines::fisic(zf.data(), zf.size()));
+    }
+    r.nofisic = eines::primernofisic(fs, r.final);
     if (run.te("cols") && (run.resum.cols != a.malla.cols || run.resum.files != a.malla.files))
         throw std::runtime_error(md + "/morvask.run describes another grid than the analysis");
     if (r.final == "complet")
