@@ -14,6 +14,7 @@
 
 #include "ajuda.h"
 #include "tools/comu/fisic.h"
+#include "tools/comu/forma.h"
 #include "tools/comu/grads.h"
 #include "tools/comu/pagina.h"
 #include "tools/comu/processos.h"
@@ -141,4 +142,26 @@ TEST(Fisic, LaBandaIElsValorsNoFinits) {
         EXPECT_EQ(fisic(c.z.data(), c.z.size()), c.esperat) << ::testing::PrintToString(c.z);
         EXPECT_EQ(esfisic(c.z.data(), c.z.size()), c.esperat == Fisic::si);
     }
+}
+
+// The shapes of the tools' small texts: the digits' bounds, the mask's
+// every position, and one '-' exactly.
+TEST(Forma, XifresMascaresIParts) {
+    EXPECT_TRUE(xifres("0", 1, 10));
+    EXPECT_TRUE(xifres("1234567890", 1, 10));
+    EXPECT_FALSE(xifres("12345678901", 1, 10));
+    EXPECT_FALSE(xifres("", 1, 10));
+    EXPECT_FALSE(xifres("12a", 1, 10));
+    EXPECT_FALSE(xifres("+1", 1, 10));
+    EXPECT_TRUE(ambforma("2020-06-13T12:00Z", "9999-99-99T99:99Z"));
+    EXPECT_FALSE(ambforma("2020-06-13T12:00", "9999-99-99T99:99Z"));
+    EXPECT_FALSE(ambforma("2020-06-13 12:00Z", "9999-99-99T99:99Z"));
+    EXPECT_FALSE(ambforma("2020-06-1xT12:00Z", "9999-99-99T99:99Z"));
+    std::string a, b;
+    EXPECT_TRUE(partir("3-12", &a, &b));
+    EXPECT_EQ(a + "|" + b, "3|12");
+    EXPECT_TRUE(partir("-", &a, &b));
+    EXPECT_EQ(a + "|" + b, "|");
+    EXPECT_FALSE(partir("3", &a, &b));
+    EXPECT_FALSE(partir("1-2-3", &a, &b));
 }

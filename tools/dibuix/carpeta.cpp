@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <system_error>
+
+#include "tools/comu/forma.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,12 @@ bool contingut(const std::string& dir, std::vector<std::string>* noms) {
 }  // namespace
 
 bool esnostre(const std::string& nom) {
-    static const std::regex forma("frame[0-9]{4,}\\.png|morvask\\.gif|morvask\\.mp4|index\\.html");
-    return std::regex_match(nom, forma);
+    if (nom == "morvask.gif" || nom == "morvask.mp4" || nom == "index.html") return true;
+    // frameNNNN.png, four digits or more.
+    const std::string inici = "frame", final = ".png";
+    return nom.size() > inici.size() + final.size() && nom.compare(0, inici.size(), inici) == 0 &&
+           nom.compare(nom.size() - final.size(), final.size(), final) == 0 &&
+           xifres(nom.substr(inici.size(), nom.size() - inici.size() - final.size()), 4, std::string::npos);
 }
 
 std::vector<std::string> llistats(const std::string& dir) {

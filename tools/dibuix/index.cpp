@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <system_error>
 
 #include "io/resum.h"
 #include "tools/comu/fisic.h"
+#include "tools/comu/forma.h"
 #include "tools/comu/pagina.h"
 #include "tools/dibuix/carpeta.h"
 
@@ -55,8 +55,7 @@ void escriuindex(Treball& t, const std::string& pr, const std::string& desti) {
     else if (!t.o.inici.empty())
         inici = t.o.inici;
     // It goes into a script's string: a time as morvask.run writes it, or none.
-    static const std::regex forma("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}Z");
-    if (!std::regex_match(inici, forma)) inici.clear();
+    if (!ambforma(inici, "9999-99-99T99:99Z")) inici.clear();
     std::error_code e;
     v.text["carpeta"] = absolut(dir);
     v.text["projeccio"] = pr;

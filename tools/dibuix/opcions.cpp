@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 
 #include "io/temps.h"
+#include "tools/comu/forma.h"
 #include "tools/comu/linia.h"
 #include "tools/comu/processos.h"
 
@@ -83,22 +83,26 @@ std::optional<int> llegeixopcions(int argc, char** argv, Opcions* o) {
     l.enter("--every", "N", "draw every Nth time level only (default: 1, all)", &cada, 1, MAXNIVELL);
     l.funcio("--levels", "A-B", "draw time levels A to B only, counted from 1 (the analysis)",
              [o](const std::string& v) {
-                 static const std::regex forma("([0-9]{1,10})-([0-9]{1,10})");
-                 std::smatch m;
+                 std::string pa, pb;
                  long a = 0, b = 0;
-                 bool bo = std::regex_match(v, m, forma);
-                 if (bo) a = std::atol(m[1].str().c_str()), b = std::atol(m[2].str().c_str());
+                 bool bo = partir(v, &pa, &pb) && xifres(pa, 1, 10) && xifres(pb, 1, 10);
+                 if (bo) a = std::atol(pa.c_str()), b = std::atol(pb.c_str());
                  if (!bo || a < 1 || a > MAXNIVELL || b < 1 || b > MAXNIVELL || a > b)
                      throw ErrorLinia("--levels needs FIRST-LAST, time levels from 1 (the analysis) to " +
                                       std::to_string(MAXNIVELL) + ", not '" + v + "'");
                  o->nivells = v, o->primer = a, o->darrer = b;
              });
     l.funcio("--hours", "A-B", "draw the time levels from A to B hours after the start", [o](const std::string& v) {
-        static const std::regex forma("([0-9]{1,8}(\\.[0-9]{1,6})?)-([0-9]{1,8}(\\.[0-9]{1,6})?)");
-        std::smatch m;
-        bool bo = std::regex_match(v, m, forma);
+        // Whole hours of up to 8 digits, with up to 6 decimals.
+        auto hores = [](const std::string& h) {
+            size_t punt = h.find('.');
+            if (punt == std::string::npos) return xifres(h, 1, 8);
+            return xifres(h.substr(0, punt), 1, 8) && xifres(h.substr(punt + 1), 1, 6);
+        };
+        std::string pa, pb;
+        bool bo = partir(v, &pa, &pb) && hores(pa) && hores(pb);
         double a = 0, b = 0;
-        if (bo) a = std::strtod(m[1].str().c_str(), nullptr), b = std::strtod(m[3].str().c_str(), nullptr);
+        if (bo) a = std::strtod(pa.c_str(), nullptr), b = std::strtod(pb.c_str(), nullptr);
         if (!bo || a > MAXHORES || b > MAXHORES)
             throw ErrorLinia("--hours needs FROM-TO in hours since the start, from 0 to " + std::to_string(MAXHORES) +
                              ", e.g. 0-24, not '" + v + "'");
