@@ -98,3 +98,41 @@ export function diagnosi(dat, g, nf) {
   }
   return llista;
 }
+
+// printf's %.3f: exact ties (a float's k/16 m) to the even digit, as the C
+// library rounds them; past 1e21, where toFixed turns exponential, the
+// double is a whole number written out in full.
+export function f3(x) {
+  if (Math.abs(x) >= 1e21) return BigInt(x).toString() + ".000";
+  const s = x * 1000;
+  const baix = Math.floor(s);
+  if (s - baix === 0.5 && baix % 2 === 0) return (baix / 1000).toFixed(3);
+  return x.toFixed(3);
+}
+
+// printf's %.6g: six significant digits, no trailing zeros, an exponent of
+// two digits at least below 1e-4 and from 1e6.
+export function g6(x) {
+  if (x === 0) return Object.is(x, -0) ? "-0" : "0";
+  const [mantissa, e] = x.toExponential(5).split("e");
+  const exp = Number(e);
+  const net = (t) => (t.includes(".") ? t.replace(/0+$/, "").replace(/\.$/, "") : t);
+  if (exp < -4 || exp >= 6) return net(mantissa) + "e" + (exp < 0 ? "-" : "+") + String(Math.abs(exp)).padStart(2, "0");
+  return net(x.toFixed(5 - exp));
+}
+
+// The diagnostics as diagnostics.csv: a line a level, an empty field for a
+// number that is not finite (or a level without wind points), the date
+// where the run has a start (`inici`, milliseconds; null for none), lead
+// times where it has a time step (`dt`, minutes; null for none).
+export function csv(llista, dt, inici) {
+  const camp = (x, f) => (x === null ? "" : f(x));
+  let s = "level,lead_min,date,mean_height_m,min_height_m,max_height_m,rms_change_m,kinetic_energy_m2s2,enstrophy_s2,max_wind_ms,physical\n";
+  for (const d of llista) {
+    const minuts = dt === null ? null : (d.nivell - 1) * dt;
+    const data = inici === null || dt === null ? "" : new Date(inici + minuts * 60000).toISOString().slice(0, 16) + "Z";
+    s += [d.nivell, camp(minuts, String), data, camp(d.mitjana, f3), camp(d.minim, f3), camp(d.maxim, f3), camp(d.canvi, g6),
+      camp(d.energia, g6), camp(d.enstrofia, g6), camp(d.ventmax, g6), d.fisic === "si" ? 1 : 0].join(",") + "\n";
+  }
+  return s;
+}

@@ -11,7 +11,7 @@ import fontworker from "./treballador.font";
 import { dibuixar, graella, llindars, nivells } from "./mapa.js";
 import { clau, marc } from "./marc.js";
 import { corba } from "./corbes.js";
-import { diagnosi } from "./diagnosi.js";
+import { csv, diagnosi } from "./diagnosi.js";
 import { antelacio, claus, llegirinici, valida } from "./temps.js";
 import preguntes from "./opcions.json";
 import { maxpunts } from "./malla.json";
@@ -154,16 +154,18 @@ const MOTIUS = {
 // A run's files on the page, from a run that ended or was stopped: the
 // downloads, the MD5 of morvask.dat, the maps with their time and key, the
 // levels that are not physical, and the curves.
+function baixada(id, f) {
+  const a = $(id);
+  if (a.href) URL.revokeObjectURL(a.href);
+  if (f) a.href = URL.createObjectURL(new Blob([f], { type: "application/octet-stream" }));
+  else a.removeAttribute("href");
+}
+
 function mostrarfitxers(fitxers) {
   const dat = fitxers["morvask.dat"];
   $("md5").textContent = dat ? md5(dat) : "";
-  for (const nom of ["dat", "ctl", "run"]) {
-    const a = $("baixar-" + nom);
-    const f = fitxers["morvask." + nom];
-    if (a.href) URL.revokeObjectURL(a.href);
-    if (f) a.href = URL.createObjectURL(new Blob([f], { type: "application/octet-stream" }));
-    else a.removeAttribute("href");
-  }
+  for (const nom of ["dat", "ctl", "run"]) baixada("baixar-" + nom, fitxers["morvask." + nom]);
+  baixada("baixar-diag", null);
   if (!dat || !fitxers["morvask.ctl"]) return;
   const g = graella(text(fitxers["morvask.ctl"]));
   const llista = nivells(dat, g);
@@ -174,6 +176,7 @@ function mostrarfitxers(fitxers) {
   const inici = llegirinici(run.inici);
   const nf = Number.isFinite(Number(run.nf)) && run.nf !== "" ? Number(run.nf) : 1;
   const diag = diagnosi(dat, g, nf);
+  baixada("baixar-diag", csv(diag, dt, inici));
   const fisics = diag.map((d) => d.fisic === "si");
   const ll = llindars(llista, fisics);
   const quan = (k) =>
@@ -307,6 +310,7 @@ function executar(txt, respostes, inici) {
     if (!acabar()) return;
     $("durada").textContent = durada();
     $("estat").textContent = "none: stopped";
+    $("comptador").textContent = "stopped";
     const dat = junts(p.trossos);
     const registre = p.ctl ? 4 * graella(text(p.ctl)).x.n * graella(text(p.ctl)).y.n : 0;
     const tinc = registre ? dat.length / registre : 0;
