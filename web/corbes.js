@@ -26,11 +26,16 @@ export function corba(svg, hores, valors, fisic, nom) {
   const finits = valors.filter((v) => v !== null);
   element(svg, "text", { x: m.esquerra, y: 13, "font-size": 13, "font-family": "sans-serif" }, nom);
   if (finits.length === 0) return;
-  let [a, b] = finits.reduce(([lo, hi], v) => [Math.min(lo, v), Math.max(hi, v)], [Infinity, -Infinity]);
+  // The scale of the physical levels, when there are any with numbers: a
+  // blow-up would flatten the rest of the curve; its levels are drawn at
+  // the edge they pass.
+  const sans = valors.filter((v, k) => v !== null && fisic[k]);
+  const escala = sans.length ? sans : finits;
+  let [a, b] = escala.reduce(([lo, hi], v) => [Math.min(lo, v), Math.max(hi, v)], [Infinity, -Infinity]);
   if (!(b > a)) [a, b] = [a - 1, b + 1];
   const t1 = Math.max(hores[hores.length - 1], 1e-9);
   const x = (t) => m.esquerra + (t / t1) * (w - m.esquerra - m.dreta);
-  const y = (v) => h - m.baix - ((v - a) / (b - a)) * (h - m.dalt - m.baix);
+  const y = (v) => h - m.baix - ((Math.min(b, Math.max(a, v)) - a) / (b - a)) * (h - m.dalt - m.baix);
   const eixos = element(svg, "g", { "font-size": 10, "font-family": "sans-serif", fill: "#333" });
   element(eixos, "rect", { x: m.esquerra, y: m.dalt, width: w - m.esquerra - m.dreta, height: h - m.dalt - m.baix, fill: "none", stroke: "#aaa" });
   for (const v of marques(a, b, 4))

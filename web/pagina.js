@@ -287,6 +287,8 @@ function executar(txt, respostes, inici) {
       parcial = null;
       $("durada").textContent = durada();
       $("estat").textContent = String(m.estat);
+      // No solve goes on any more.
+      $("comptador").textContent = m.estat === 0 ? "done" : "ended";
       if (m.avis) $("missatge").textContent += "The worker stopped: " + m.avis + "\n";
       try {
         mostrarfitxers(m.fitxers);
