@@ -53,7 +53,7 @@ constexpr Pregunta PREGUNTES[] = {
      "\nhas triat %s intervals; es correcte ?  (s/n)",
      100,
      "number of time levels",
-     {"intervals", "10", "how many time steps to compute", nullptr, 1}},
+     {"intervals", "10", "how many time levels, the analysis included: 10 make 9 steps", nullptr, 1}},
     {"nf",
      nullptr,
      0,

@@ -8,6 +8,7 @@
 #include "driver/ajustos.h"
 #include "driver/execucio.h"
 #include "driver/proces.h"
+#include "driver/terminal.h"
 #include "model/escombrada/rapida.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     }
     obrirestandard();
     fixarfpu();
-    const Ajustos ajustos =
+    Ajustos ajustos =
         llegirajustos(std::getenv("MORVASK_THREADS"), std::getenv("MORVASK_CORES"), std::getenv("MORVASK_ISA"), stderr);
+    ajustos.avis = avisescombrades();
     return executa(ajustos);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "model/escombrada/rapida.h"
+
 #include "driver/espai.h"
 
 namespace morvask::driver {
@@ -13,5 +15,10 @@ bool esterminal(FILE* f);
 
 // Drops what was typed ahead on the terminal `f` and is still unread.
 void buidarentrada(FILE* f);
+
+// What the sweeps of every solve are told to (Ajustos::avis): the page's
+// worker under WebAssembly; nullptr elsewhere, where a console line after
+// each step says how the run goes.
+AvisEscombrada avisescombrades();
 
 }  // namespace morvask::driver

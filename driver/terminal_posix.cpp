@@ -56,6 +56,8 @@ void pausa() {
     std::fflush(stdout);
 }
 
+AvisEscombrada avisescombrades() { return nullptr; }
+
 void buidarentrada(FILE* f) {
     tcflush(fileno(f), TCIFLUSH);
 #ifdef __GLIBC__

@@ -29,6 +29,8 @@ void pausa() {
     if (_isatty(0)) std::system("PAUSE");
 }
 
+AvisEscombrada avisescombrades() { return nullptr; }
+
 void buidarentrada(FILE*) {}
 
 }  // namespace morvask::driver

@@ -49,6 +49,7 @@ bool resoldre(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptad
         bool sobre =
             directa ? escombrada(m, s.X, s.forc, s.resid) > llindar : escombradarapida(e, m, s.X, s.forc, s.resid);
         comptador = comptador + 1;
+        if (e.ajustos.avis) e.ajustos.avis(comptador);
         if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades(e, m, s.X);
         if (comptador > MAXESCOMBRADES) {
             residu = sumaresidus(e, m, s.resid);

@@ -36,7 +36,8 @@ struct Sistema {
 // float sum of that sweep's absolute residuals in `residu`.
 bool relaxacio(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptador, float& residu);
 
-// The same solve with the straightforward sweep in every step (`e` unused):
+// The same solve with the straightforward sweep in every step (of `e` only
+// its avis):
 // the reference that the tests and benchmarks compare the program's solve
 // with.
 bool relaxaciodirecta(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptador, float& residu);

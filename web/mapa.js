@@ -47,15 +47,19 @@ export function nivells(dat, g) {
       for (let i = 0; i < punts; i++) v[i] = valor(k * punts + i);
       return v;
     },
-    // The lowest and the highest height of the whole run.
-    extrems() {
+    // The lowest and the highest height of the levels k for which
+    // quins(k) holds.
+    extrems(quins) {
       let min = Infinity;
       let max = -Infinity;
-      for (let i = 0; i < n * punts; i++) {
-        const z = valor(i);
-        if (Number.isFinite(z)) {
-          if (z < min) min = z;
-          if (z > max) max = z;
+      for (let k = 0; k < n; k++) {
+        if (!quins(k)) continue;
+        for (let i = k * punts; i < (k + 1) * punts; i++) {
+          const z = valor(i);
+          if (Number.isFinite(z)) {
+            if (z < min) min = z;
+            if (z > max) max = z;
+          }
         }
       }
       return [min, max];
@@ -65,9 +69,12 @@ export function nivells(dat, g) {
 
 // One set of contour levels for the whole run, so that the colours of
 // the frames compare: every 60 m (the usual 500 hPa interval) when that
-// gives a readable number of bands.
-export function llindars(llista) {
-  const [min, max] = llista.extrems();
+// gives a readable number of bands. The physical levels set them when
+// there are any (fisic[k] for level k): the heights of a run that blew up
+// would leave one band for the whole of every sound level.
+export function llindars(llista, fisic) {
+  const alguns = fisic.some((f) => f);
+  const [min, max] = llista.extrems((k) => !alguns || fisic[k]);
   if (!(max > min)) return [min];
   let pas = 60;
   if ((max - min) / pas > 40 || (max - min) / pas < 4) pas = (max - min) / 20;
@@ -76,6 +83,15 @@ export function llindars(llista) {
   return l;
 }
 
+// Room around the map for the latitude and longitude labels and the
+// frame's title (marc.js), in canvas pixels.
+export const MARGES = { esquerra: 48, dreta: 14, dalt: 30, baix: 26 };
+
+// The colour of band k of n: blue low, red high.
+export const color = (k, n) => interpolateRdYlBu(1 - k / Math.max(1, n - 1));
+
+// Draws level v with contour levels ll; returns the projection and the
+// map's box in pixels, for the labels drawn over it.
 export function dibuixar(canvas, g, v, ll) {
   const ctx = canvas.getContext("2d");
   const w = canvas.width;
@@ -86,7 +102,7 @@ export function dibuixar(canvas, g, v, ll) {
   const lat1 = g.y.inici + (g.y.n - 1) * g.y.pas;
   // Longitude and latitude as plane coordinates: a lat-lon map, north up.
   const caixa = { type: "LineString", coordinates: [[Math.min(lon0, lon1), Math.min(lat0, lat1)], [Math.max(lon0, lon1), Math.max(lat0, lat1)]] };
-  const proj = geoIdentity().reflectY(true).fitExtent([[10, 10], [w - 10, h - 10]], caixa);
+  const proj = geoIdentity().reflectY(true).fitExtent([[MARGES.esquerra, MARGES.dalt], [w - MARGES.dreta, h - MARGES.baix]], caixa);
   const camí = geoPath(proj, ctx);
   ctx.fillStyle = "#fff";
   ctx.fillRect(0, 0, w, h);
@@ -104,7 +120,7 @@ export function dibuixar(canvas, g, v, ll) {
     const geo = { type: "MultiPolygon", coordinates: b.coordinates.map((p) => p.map((a) => a.map(agraella))) };
     ctx.beginPath();
     camí(geo);
-    ctx.fillStyle = interpolateRdYlBu(1 - k / Math.max(1, ll.length - 1));
+    ctx.fillStyle = color(k, ll.length);
     ctx.fill();
   });
   // The coastlines, repeated a turn either way for grids past 180 degrees.
@@ -119,4 +135,10 @@ export function dibuixar(canvas, g, v, ll) {
   ctx.restore();
   ctx.strokeStyle = "#888";
   ctx.strokeRect(b0, b1, c0 - b0, c1 - b1);
+  return {
+    proj,
+    caixa: { x0: b0, y0: b1, x1: c0, y1: c1 },
+    lon: [Math.min(lon0, lon1), Math.max(lon0, lon1)],
+    lat: [Math.min(lat0, lat1), Math.max(lat0, lat1)],
+  };
 }

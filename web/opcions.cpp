@@ -10,6 +10,10 @@
 //   morvask-opcions malla              the largest grid the program takes,
 //                                      for the page's estimate of
 //                                      morvask.dat before a run
+//   morvask-opcions constants          the band of heights of a physical
+//                                      level (tools/comu/fisic.h) and the
+//                                      most sweeps of a solve, for the
+//                                      page's marks and its progress
 // The page is built from the table, so that it asks what the dialogue
 // asks, in its order, with its answers.
 #include <cstdio>
@@ -20,6 +24,8 @@
 #include "base/graella.h"
 #include "base/taulaopcions.h"
 #include "base/versio.h"
+#include "model/relaxacio.h"
+#include "tools/comu/fisic.h"
 
 namespace morvask::web {
 
@@ -174,6 +180,12 @@ int main(int argc, char** argv) {
         std::printf("{\"maxpunts\": %d}\n", morvask::base::MAXPUNTS);
         return 0;
     }
-    std::fputs("usage: morvask-opcions pagina PLANTILLA | json | malla\n", stderr);
+    if (argc == 2 && std::strcmp(argv[1], "constants") == 0) {
+        std::printf("{\"alcadaminima\": %.9g, \"alcadamaxima\": %.9g, \"maxescombrades\": %d}\n",
+                    static_cast<double>(morvask::eines::ALCADAMINIMA),
+                    static_cast<double>(morvask::eines::ALCADAMAXIMA), morvask::model::MAXESCOMBRADES);
+        return 0;
+    }
+    std::fputs("usage: morvask-opcions pagina PLANTILLA | json | malla | constants\n", stderr);
     return 2;
 }

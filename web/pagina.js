@@ -1,14 +1,21 @@
 // The page: the analysis and the answers, the run in a worker, then the
-// levels as maps. index.html?exemple=1&respostes=1,10,1,s,n runs at load
-// (for a headless browser): the MD5 of morvask.dat goes to #md5, the exit
-// status to #estat.
+// levels as maps and the run's diagnostics as curves. The user may stop a
+// run: the page keeps the levels it has. index.html?exemple=1&respostes=
+// 1,10,1,s,n runs at load (for a headless browser), with &inici=
+// YYYY-MM-DDTHH:MMZ as the analysis time: the MD5 of morvask.dat goes to
+// #md5, the exit status to #estat.
 import md5 from "js-md5";
 import exemple from "./morvask.txt";
 import plantilla from "./morvask.ctl";
 import fontworker from "./treballador.font";
 import { dibuixar, graella, llindars, nivells } from "./mapa.js";
+import { clau, marc } from "./marc.js";
+import { corba } from "./corbes.js";
+import { csv, diagnosi } from "./diagnosi.js";
+import { antelacio, claus, llegirinici, valida } from "./temps.js";
 import preguntes from "./opcions.json";
 import { maxpunts } from "./malla.json";
+import { alcadaminima, alcadamaxima, maxescombrades } from "./constants.json";
 
 const $ = (id) => document.getElementById(id);
 
@@ -18,7 +25,8 @@ const $ = (id) => document.getElementById(id);
 // morvask.dat each, leaves room for what a run holds besides: the
 // analysis in the worker for the whole run; morvask.dat in the worker's
 // files with room to grow (an eighth more, and its old copy while it
-// grows), moved at the end to the page for the MD5 and the maps, and
+// grows), and its levels copied to the page as they come, for a stop; at
+// the end moved to the page for the MD5 and the maps (the copies go), and
 // copied once more for its download.
 const MAXIMTXT = 2 ** 30; // bytes of a picked morvask.txt
 const MAXIMDAT = 2 ** 30; // bytes of morvask.dat
@@ -67,6 +75,19 @@ async function analisi() {
   }
 }
 
+// The analysis time, as morvask-import writes it in morvask.inici beside
+// morvask.txt: the picked file's bytes, which the program reads and
+// judges, or "" for none.
+async function fitxerinici() {
+  const f = $("fitxerinici").files[0];
+  if (!f) return "";
+  try {
+    return new Uint8Array(await f.arrayBuffer());
+  } catch (err) {
+    throw new Error("morvask.inici could not be read: " + err.message);
+  }
+}
+
 // Columns and rows as the program takes them from header values 1 and 4
 // (io/camp.cpp), when the six values read and give a grid it runs;
 // otherwise null, and the program itself says what is wrong.
@@ -111,38 +132,94 @@ function refusada(txt, respostes) {
 let reproduccio = null;
 let mostrar = () => {};
 
-function final(estat, fitxers, inici) {
-  $("durada").textContent = ((performance.now() - inici) / 1000).toFixed(2) + " s";
-  $("estat").textContent = String(estat);
+const text = (bytes) => new TextDecoder().decode(bytes);
+
+// Level numbers as runs: "2-5, 9".
+function trams(ks) {
+  const r = [];
+  for (let i = 0; i < ks.length; ) {
+    let j = i;
+    while (j + 1 < ks.length && ks[j + 1] === ks[j] + 1) j++;
+    r.push(ks[i] === ks[j] ? String(ks[i]) : ks[i] + "-" + ks[j]);
+    i = j + 1;
+  }
+  return r.join(", ");
+}
+
+const MOTIUS = {
+  nofinit: "not physical: a height is not finite",
+  foradebanda: "not physical: heights outside " + alcadaminima + "-" + alcadamaxima + " m",
+};
+
+// A run's files on the page, from a run that ended or was stopped: the
+// downloads, the MD5 of morvask.dat, the maps with their time and key, the
+// levels that are not physical, and the curves.
+function baixada(id, f) {
+  const a = $(id);
+  if (a.href) URL.revokeObjectURL(a.href);
+  if (f) a.href = URL.createObjectURL(new Blob([f], { type: "application/octet-stream" }));
+  else a.removeAttribute("href");
+}
+
+function mostrarfitxers(fitxers) {
   const dat = fitxers["morvask.dat"];
   $("md5").textContent = dat ? md5(dat) : "";
-  for (const nom of ["dat", "ctl", "run"]) {
-    const a = $("baixar-" + nom);
-    const f = fitxers["morvask." + nom];
-    if (a.href) URL.revokeObjectURL(a.href);
-    if (f) a.href = URL.createObjectURL(new Blob([f], { type: "application/octet-stream" }));
-    else a.removeAttribute("href");
-  }
+  for (const nom of ["dat", "ctl", "run"]) baixada("baixar-" + nom, fitxers["morvask." + nom]);
+  baixada("baixar-diag", null);
   if (!dat || !fitxers["morvask.ctl"]) return;
-  const g = graella(new TextDecoder().decode(fitxers["morvask.ctl"]));
+  const g = graella(text(fitxers["morvask.ctl"]));
   const llista = nivells(dat, g);
   if (llista.length === 0) return;
-  const ll = llindars(llista);
+  // The time step, the start and the rotation as the run recorded them.
+  const run = fitxers["morvask.run"] ? claus(text(fitxers["morvask.run"])) : {};
+  const dt = Number.isFinite(Number(run.dtmin)) && run.dtmin !== "" ? Number(run.dtmin) : null;
+  const inici = llegirinici(run.inici);
+  const nf = Number.isFinite(Number(run.nf)) && run.nf !== "" ? Number(run.nf) : 1;
+  const diag = diagnosi(dat, g, nf);
+  baixada("baixar-diag", csv(diag, dt, inici));
+  const fisics = diag.map((d) => d.fisic === "si");
+  const ll = llindars(llista, fisics);
+  const quan = (k) =>
+    "level " + (k + 1) + " of " + llista.length +
+    (dt === null ? "" : ", " + antelacio(k * dt)) +
+    (dt === null || inici === null ? "" : ", valid " + valida(inici, k * dt));
   const control = $("nivell");
   control.max = String(llista.length - 1);
   control.value = "0";
   mostrar = () => {
     const k = Number(control.value);
-    dibuixar($("mapa"), g, llista.nivell(k), ll);
-    $("nomnivell").textContent = "level " + (k + 1) + " of " + llista.length;
+    const m = dibuixar($("mapa"), g, llista.nivell(k), ll);
+    marc($("marc"), m, "500 hPa height (m), " + quan(k), MOTIUS[diag[k].fisic]);
+    $("nomnivell").textContent = quan(k);
   };
+  clau($("clau"), ll);
+  const dolents = diag.filter((d) => d.fisic !== "si").map((d) => d.nivell);
+  $("nofisics").textContent = dolents.length
+    ? "Not physical (a height not finite, or outside " + alcadaminima + "-" + alcadamaxima + " m): level" +
+      (dolents.length === 1 ? " " : "s ") + trams(dolents) + " of " + llista.length + "."
+    : "";
+  const hores = diag.map((d, k) => (dt === null ? k : (k * dt) / 60));
+  corba($("corba-mitjana"), hores, diag.map((d) => d.mitjana), fisics, "Mean height (m)");
+  corba($("corba-energia"), hores, diag.map((d) => d.energia), fisics, "Kinetic energy (m² s⁻²)");
+  corba($("corba-enstrofia"), hores, diag.map((d) => d.enstrofia), fisics, "Enstrophy (s⁻²)");
   $("resultats").classList.remove("amagat");
   mostrar();
 }
 
-function executar(txt, respostes) {
-  const inici = performance.now();
-  for (const id of ["missatge", "consola", "estat", "md5", "durada", "comptador", "pas"]) $(id).textContent = "";
+// The bytes of the pieces one after another.
+function junts(trossos) {
+  const r = new Uint8Array(trossos.reduce((n, t) => n + t.length, 0));
+  let k = 0;
+  for (const t of trossos) {
+    r.set(t, k);
+    k += t.length;
+  }
+  return r;
+}
+
+function executar(txt, respostes, inici) {
+  const comencament = performance.now();
+  for (const id of ["missatge", "consola", "estat", "md5", "durada", "comptador", "pas", "nofisics"]) $(id).textContent = "";
   $("resultats").classList.add("amagat");
   const motiu = refusada(txt, respostes);
   if (motiu) {
@@ -151,10 +228,18 @@ function executar(txt, respostes) {
     return;
   }
   $("progres").classList.remove("amagat");
-  const n = Number(respostes[icompte]) || 1;
+  // The levels the run writes: the count, two at the least.
+  const n = Math.max(2, Number(respostes[icompte]) || 0);
   $("barra").value = 0;
   $("executar").disabled = true;
+  $("aturar").disabled = false;
+  $("aturar").classList.remove("amagat");
   const w = new Worker(urlworker);
+  const durada = () => ((performance.now() - comencament) / 1000).toFixed(2) + " s";
+  // What the worker sent of its files while it ran, for a stop.
+  let parcial = { trossos: [], ctl: null, run: null };
+  let passos = 0;
+  let escombrades = "";
   // The end of the run, once: the worker goes, Run is back.
   let acabada = false;
   const acabar = () => {
@@ -162,10 +247,18 @@ function executar(txt, respostes) {
     acabada = true;
     w.terminate();
     $("executar").disabled = false;
+    $("aturar").disabled = true;
+    $("aturar").classList.add("amagat");
+    $("aturar").onclick = null;
     return true;
   };
   const aturada = (motiu) => {
     if (acabar()) $("missatge").textContent += "The worker stopped: " + motiu + "\n";
+  };
+  // A step's end, from its console lines: the levels written so far.
+  const nivell = (escrits) => {
+    $("pas").textContent = "level " + escrits + " of " + n;
+    $("barra").value = escrits / n;
   };
   w.onmessage = (e) => {
     const m = e.data;
@@ -173,17 +266,32 @@ function executar(txt, respostes) {
       $("consola").textContent += m.linia + "\n";
       if (m.tipus === "errors") $("missatge").textContent += m.linia + "\n";
       const c = m.linia.match(/^Comptador=(\d+)/);
-      if (c) $("comptador").textContent = "Comptador=" + c[1];
+      if (c) escombrades = c[1];
       const p = m.linia.match(/^Interval=(\d+)/);
       if (p) {
-        $("pas").textContent = "Interval=" + p[1] + " of " + n;
-        $("barra").value = Number(p[1]) / n;
+        passos = Number(p[1]);
+        nivell(passos + 1);
+        $("comptador").textContent = "step " + passos + " took " + escombrades + " sweeps";
+      }
+    } else if (m.tipus === "escombrada" || m.tipus === "avanc") {
+      // The solve of the next step, as it goes.
+      $("comptador").textContent =
+        "step " + (passos + 1) + ": sweep " + m.comptador + " (a solve stops past " + maxescombrades + ")";
+      if (m.tipus === "avanc") {
+        parcial.trossos.push(m.dat);
+        parcial.run = m.run;
+        if (m.ctl) parcial.ctl = m.ctl;
       }
     } else if (m.tipus === "final") {
       if (!acabar()) return;
+      parcial = null;
+      $("durada").textContent = durada();
+      $("estat").textContent = String(m.estat);
+      // No solve goes on any more.
+      $("comptador").textContent = m.estat === 0 ? "done" : "ended";
       if (m.avis) $("missatge").textContent += "The worker stopped: " + m.avis + "\n";
       try {
-        final(m.estat, m.fitxers, inici);
+        mostrarfitxers(m.fitxers);
       } catch (err) {
         $("missatge").textContent += "The page could not show the run's files: " + err + "\n";
       }
@@ -196,9 +304,31 @@ function executar(txt, respostes) {
     e.preventDefault();
     aturada(e.message);
   };
+  // Stop: the worker ends at once, in the middle of a solve if need be,
+  // and the page keeps what it had sent, with morvask.run as the program
+  // leaves it when it is interrupted.
+  $("aturar").onclick = () => {
+    const p = parcial;
+    if (!acabar()) return;
+    $("durada").textContent = durada();
+    $("estat").textContent = "none: stopped";
+    $("comptador").textContent = "stopped";
+    const dat = junts(p.trossos);
+    const registre = p.ctl ? 4 * graella(text(p.ctl)).x.n * graella(text(p.ctl)).y.n : 0;
+    const tinc = registre ? dat.length / registre : 0;
+    $("missatge").textContent +=
+      "The run was stopped at your request. " +
+      (tinc
+        ? "The page keeps the " + tinc + " of " + n + " levels that had reached it; its morvask.run says final = interromput.\n"
+        : "No level had reached the page: there is nothing to keep.\n");
+    if (tinc) {
+      nivell(tinc);
+      mostrarfitxers({ "morvask.dat": dat, "morvask.ctl": p.ctl, "morvask.run": p.run });
+    }
+  };
   // The picked file's bytes go to the worker, not a copy of them.
   const moguts = typeof txt === "string" ? [] : [txt.buffer];
-  w.postMessage({ txt, ctl: plantilla, respostes: respostes.join("\n") + "\n" }, moguts);
+  w.postMessage({ txt, ctl: plantilla, inici, respostes: respostes.join("\n") + "\n" }, moguts);
 }
 
 // A block of questions shows only while its condition holds.
@@ -213,7 +343,7 @@ $("executar").addEventListener("click", async () => {
   // No second run while a large file is still being read.
   $("executar").disabled = true;
   try {
-    executar(await analisi(), respostesformulari());
+    executar(await analisi(), respostesformulari(), await fitxerinici());
   } catch (err) {
     $("missatge").textContent = err.message;
     $("executar").disabled = false;
@@ -237,4 +367,4 @@ $("reproduir").addEventListener("click", () => {
 
 const parametres = new URLSearchParams(location.search);
 if (parametres.get("exemple") === "1" && parametres.has("respostes"))
-  executar(exemple, parametres.get("respostes").split(","));
+  executar(exemple, parametres.get("respostes").split(","), parametres.has("inici") ? "inici = " + parametres.get("inici") + "\n" : "");

@@ -3,7 +3,11 @@
 // morvask.txt (its bytes, or the example's text), morvask.ctl and the
 // answers; the worker sends back each console line as it comes, then the
 // exit status and the files, or, when the run fails in the browser
-// itself, why.
+// itself, why. While the run goes on it also sends, a few times a second,
+// the sweeps of the solve in progress and the levels written since it
+// last did, with morvask.ctl and morvask.run as an interruption would
+// leave them: what the page keeps when the user stops the run, for the
+// page cannot reach the worker's files once it has ended the worker.
 /* global morvaskmodul */
 let acabat = false;
 
@@ -49,7 +53,7 @@ self.addEventListener("error", (e) => {
 });
 
 self.onmessage = (e) => {
-  const { txt, ctl, respostes } = e.data;
+  const { txt, ctl, inici, respostes } = e.data;
   const entrada = new TextEncoder().encode(respostes);
   let llegits = 0;
   const carpeta = "/execucio";
@@ -86,8 +90,41 @@ self.onmessage = (e) => {
     }
   };
 
+  // Every sweep of a solve comes here (driver/terminal_web.cpp), but the
+  // page hears of it at most every AVIS milliseconds. When records were
+  // written since the last time, the program is asked for morvask.run as
+  // it would stand if the run stopped now, and `resum` sends it with them.
+  const AVIS = 100;
+  let darrer = 0;
+  let registresenviats = 0;
+  let bytesenviats = 0;
+  let avanc = null;
+  const escombrada = (comptador, registres) => {
+    const ara = performance.now();
+    if (ara - darrer < AVIS) return 0;
+    darrer = ara;
+    if (registres === registresenviats) {
+      self.postMessage({ tipus: "escombrada", comptador });
+      return 0;
+    }
+    avanc = { tipus: "avanc", comptador, registres };
+    return 1;
+  };
+  const resum = (run) => {
+    const dat = llegir(modul.FS, "morvask.dat");
+    const nous = dat ? dat.slice(bytesenviats) : new Uint8Array(0);
+    const m = { ...avanc, dat: nous, run };
+    // The descriptor as the run's start replaced it, once.
+    if (bytesenviats === 0) m.ctl = (llegir(modul.FS, "morvask.ctl") || new Uint8Array(0)).slice();
+    bytesenviats += nous.length;
+    registresenviats = avanc.registres;
+    self.postMessage(m, [nous.buffer, run.buffer]);
+  };
+
   const modul = {
     noInitialRun: false,
+    escombrada,
+    resum,
     print: (linia) => self.postMessage({ tipus: "sortida", linia }),
     printErr: (linia) => self.postMessage({ tipus: "errors", linia }),
     // The answers as a redirected standard input: then its end.
@@ -99,6 +136,9 @@ self.onmessage = (e) => {
         // The page's bytes become the file itself.
         FS.writeFile(carpeta + "/morvask.txt", txt, { canOwn: true });
         FS.writeFile(carpeta + "/morvask.ctl", ctl);
+        // The analysis time that morvask-import writes beside morvask.txt,
+        // when the user gave it: the program records it in morvask.run.
+        if (inici) FS.writeFile(carpeta + "/morvask.inici", inici);
         FS.chdir(carpeta);
       },
     ],

@@ -53,12 +53,18 @@ enum class Bandes {
     alternant,     // another count every few sweeps (for tests)
 };
 
+// Told the sweeps of the solve so far after each of its sweeps, and given
+// nothing back: where a run is watched while a long solve goes on (the
+// page's live count).
+typedef void (*AvisEscombrada)(int32_t comptador);
+
 struct Ajustos {
     Cami cami = millorcami();
     int fils = 0;    // the most threads; 0 for the default (grid size and cores)
     int nuclis = 0;  // the cores the default may take; 0 for those this process may run on
     Empats empats = Empats::segonsrecomptes;
     Bandes bandes = Bandes::segonsmesura;
+    AvisEscombrada avis = nullptr;  // nullptr: nobody is told
 };
 
 // The ways of the vector kernels to a block's residuals, each a function
