@@ -34,7 +34,7 @@ function marques(a, b) {
 }
 
 // One chart in `pare`: `series` of {nom, punts: [[x, y], ...]}, x the lead
-// in hours, y null for a gap; the legend names them when there are several.
+// in hours, y null for a gap, each in its colour of COLORS.
 function grafic(pare, titol, series) {
     const W = 460, H = 280, E = 78, D = 14, S = 30, B = 42;
     const svg = svgelement("svg", { width: W, height: H, viewBox: `0 0 ${W} ${H}`, role: "img", "aria-label": titol }, pare);
@@ -81,11 +81,6 @@ function grafic(pare, titol, series) {
             else tros.push(X(x).toFixed(2) + "," + Y(y).toFixed(2));
         }
         tanca();
-        if (series.length > 1) {
-            const y = S + 14 + 14 * k;
-            svgelement("line", { x1: W - D - 90, x2: W - D - 70, y1: y - 4, y2: y - 4, stroke: color, "stroke-width": 2 }, svg);
-            svgelement("text", { x: W - D - 66, y: y, "font-size": 11 }, svg).textContent = s.nom;
-        }
     });
     return svg;
 }
@@ -102,6 +97,17 @@ function corbes(pare, membres) {
     ];
     let fora = 0;
     for (const m of membres) for (const n of m.nivells) fora += n[3] !== "1";
+    // One legend for the three, above them.
+    if (membres.length > 1) {
+        const llegenda = document.createElement("p");
+        llegenda.style.flexBasis = "100%";
+        membres.forEach((m, k) => {
+            const mostra = document.createElement("span");
+            mostra.style.cssText = "display: inline-block; width: 2em; height: 0; vertical-align: middle; margin: 0 0.4em 0 1em; border-top: 3px solid " + COLORS[k % COLORS.length];
+            llegenda.append(mostra, m.nom);
+        });
+        pare.appendChild(llegenda);
+    }
     for (const [titol, c] of quines)
         grafic(
             pare,
