@@ -98,7 +98,7 @@ docs-images:
 	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
 	@cmake --build $(call q,$(BUILD)) --target help | grep morvask-import >/dev/null || \
 	    { echo "make docs-images: morvask-import is not built without the NetCDF library; install libnetcdf-dev" >&2; exit 1; }
-	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps morvask-import morvask-experiment
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps morvask-import morvask-experiment morvask-diag
 	scripts/imatges-docs --build $(call q,$(BUILD))
 
 bench:
