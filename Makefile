@@ -27,6 +27,7 @@ dependencies = $(if $(filter 1,$(NODEPS)),@echo "NODEPS=1: not checking the Debi
 eines_opcions = $(if $(DT),--dt $(call q,$(DT))) $(if $(START),--start $(call q,$(START)))
 
 .PHONY: all build configure run plot netcdf test web bench install deb clean
+.PHONY: diag
 
 all: build
 
@@ -52,9 +53,19 @@ comprova = $(call q,$(BUILD)/morvask-temps) --as "make $(1)" --check $(call q,$(
 plot:
 	$(call dependencies,plot)
 	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
-	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-temps morvask-plot
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-temps morvask-plot morvask-diag
 	@$(call comprova,plot)
+	$(call q,$(BUILD)/morvask-diag) $(call q,$(RUN))
 	$(call q,$(BUILD)/morvask-plot) --dir $(call q,$(RUN)) --proj $(call q,$(PROJ)) $(eines_opcions)
+
+# The diagnostics of every time level of the run, RUN/diagnostics.csv
+# (docs/diagnostics.md); `make plot` writes them too.
+diag:
+	$(call dependencies,run)
+	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask-temps morvask-diag
+	@$(call comprova,diag)
+	$(call q,$(BUILD)/morvask-diag) $(call q,$(RUN))
 
 netcdf:
 	$(call dependencies,netcdf)
@@ -87,7 +98,7 @@ docs-images:
 	cmake -S . -B $(call q,$(BUILD)) $(CMAKE_FLAGS)
 	@cmake --build $(call q,$(BUILD)) --target help | grep morvask-import >/dev/null || \
 	    { echo "make docs-images: morvask-import is not built without the NetCDF library; install libnetcdf-dev" >&2; exit 1; }
-	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps morvask-import morvask-experiment
+	cmake --build $(call q,$(BUILD)) -j $(call q,$(JOBS)) --target morvask morvask-temps morvask-import morvask-experiment morvask-diag
 	scripts/imatges-docs --build $(call q,$(BUILD))
 
 bench:

@@ -30,6 +30,7 @@ TEST(Ajuda, CadaOrdreDonaAjudaIVersioSenseTocarRes) {
         {"morvask-import", MORVASK_IMPORT_BIN, "morvask-import"},
         {"morvask-experiment", MORVASK_EXPERIMENT_BIN, "morvask-experiment"},
         {"morvask-temps", MORVASK_EINES_DIR "/morvask-temps", "morvask-temps"},
+        {"morvask-diag", MORVASK_EINES_DIR "/morvask-diag", "morvask-diag"},
     };
     for (auto& o : ordres) {
         SCOPED_TRACE(o.nom);

@@ -312,6 +312,18 @@ TEST(Experiment, TresMembresDeLExempleIElFull) {
     EXPECT_LT(m, 0.99);  // text, tables and pictures, not a blank page
     std::remove((informe + "/mapes-final.png").c_str());
     EXPECT_EQ(comprovapagina(informe).substr(0, 24), "IMATGES 7 CARREGADES 6 F");
+
+    // Each member's diagnostics.csv, a line a level, and their curves side
+    // by side: three charts of a line per member, through every level.
+    for (auto [membre, nivells] : {std::pair{"control", 4}, std::pair{"rapida", 4}, std::pair{"curt", 5}}) {
+        std::string t = llegirfitxer(exp + "/membres/" + membre + "/diagnostics.csv");
+        EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), nivells + 1) << membre;
+    }
+    EXPECT_EQ(provapagina(informe, "index.html",
+                          "const s = [...document.querySelectorAll('#corbes svg')];"
+                          " document.body.setAttribute('data-prova', s.map((g) => [...g.querySelectorAll('polyline')]"
+                          ".map((p) => p.getAttribute('points').split(' ').length).join('+')).join(','));"),
+              "4+4+5,4+4+5,4+4+5");
 }
 
 TEST(Experiment, ElsMembresEsReparteixenElsNuclis) {

@@ -256,7 +256,8 @@ TEST(Make, UnValorEsUnNomINoUnaOrdre) {
                            "/scripts scripts && ln -s " + ARREL + "/examples examples && ln -s " + MORVASK_BIN + " " +
                            cita(b + "/morvask") + " && ln -s " + TEMPS + " " + cita(b + "/morvask-temps") +
                            " && ln -s " + PLOT + " " + cita(b + "/morvask-plot") + " && ln -s " + MORVASK_NETCDF_BIN +
-                           " " + cita(b + "/morvask-netcdf"),
+                           " " + cita(b + "/morvask-netcdf") + " && ln -s " + MORVASK_EINES_DIR + "/morvask-diag " +
+                           cita(b + "/morvask-diag"),
                        "", nullptr, &errors),
               0)
         << errors;
@@ -277,6 +278,9 @@ TEST(Make, UnValorEsUnNomINoUnaOrdre) {
     } casos[] = {
         {"plot BUILD=" + cita(b), true, b + "/run/plots/latlon/frame0002.png"},
         {"netcdf BUILD=" + cita(b) + " RUN='my run'", true, "my run/morvask.nc"},
+        {"diag BUILD=" + cita(b) + " RUN='my run'", true, "my run/diagnostics.csv"},
+        {"diag BUILD=" + cita(b) + " RUN='r;touch INJECTED;x'", false,
+         "r;touch INJECTED;x does not exist (no such folder)"},
         {"plot BUILD=" + cita(b) + " RUN='r;touch INJECTED;x'", false,
          "r;touch INJECTED;x does not exist (no such folder)"},
         {"plot BUILD=" + cita(b) + " PROJ='latlon;touch INJECTED'", false,

@@ -148,7 +148,23 @@ std::string plantilla(const std::string& nom) {
     std::string c = trobacompartit(nom);
     std::ifstream f(c, std::ios::binary);
     if (c.empty() || !f) throw std::runtime_error("cannot find the page template " + nom);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    std::string t(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>{});
+    // The files taken in, from the template's own folder; one level only,
+    // so that no two can take each other in for ever.
+    std::string carpeta = nom.substr(0, nom.rfind('/') + 1);
+    for (size_t p = 0; (p = t.find("{{>", p)) != std::string::npos;) {
+        size_t fi = t.find("}}", p);
+        if (fi == std::string::npos) throw std::runtime_error("a page template leaves {{ open");
+        std::string dins = carpeta + t.substr(p + 3, fi - p - 3), cd = trobacompartit(dins);
+        std::ifstream g(cd, std::ios::binary);
+        if (cd.empty() || !g)
+            throw std::runtime_error("cannot find " + dins + ", which the page template " + nom + " takes in");
+        std::string text(std::istreambuf_iterator<char>(g), std::istreambuf_iterator<char>{});
+        if (text.find("{{>") != std::string::npos) throw std::runtime_error(dins + " takes in another file itself");
+        t.replace(p, fi + 2 - p, text);
+        p += text.size();
+    }
+    return t;
 }
 
 }  // namespace morvask::eines

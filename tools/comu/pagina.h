@@ -9,6 +9,9 @@
 //                  {{,}} in it goes between items;
 //   {{^nom}}...{{/nom}}  the part once when the list `nom` is empty (or
 //                  its value "").
+// A template may also take in another of the tools' files whole, before
+// any value: {{>fitxer}} is the text of `fitxer` beside it (a script that
+// two pages share).
 // Every value is escaped where it goes, so no name a page shows becomes
 // markup or code.
 #pragma once
@@ -41,7 +44,8 @@ std::string script(const std::string& s);
 std::string omple(const std::string& plantilla, const Valors& v);
 
 // The template `nom` (e.g. "pagines/run.html") among the tools' shared
-// files; throws std::runtime_error when it is not there.
+// files, with the files it takes in; throws std::runtime_error when one
+// is not there.
 std::string plantilla(const std::string& nom);
 
 }  // namespace morvask::eines

@@ -9,7 +9,9 @@
 #include "io/resum.h"
 #include "tools/comu/fisic.h"
 #include "tools/comu/forma.h"
+#include "tools/comu/error.h"
 #include "tools/comu/pagina.h"
+#include "tools/diagnosi/taula.h"
 #include "tools/dibuix/carpeta.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +34,40 @@ std::string enllac(const std::string& cami) {
     if (r != ".." && r.compare(0, 3, "../") != 0) r = "./" + r;
     return r;
 }
+
+namespace {
+
+// The curves of the diagnostics, computed here from the run's files, and
+// the link to diagnostics.csv when it is there and not older than the
+// data (morvask-diag wrote it for this run).
+void diagnostics(const std::string& dir, const std::string& desti, Valors* v) {
+    auto& l = v->llistes["diagnosi"];
+    v->text["ambdiagnosi"] = v->text["csv"] = "";
+    try {
+        for (const Diagnosi& d : diagnostica(llegirnivells(dir))) {
+            Valors x;
+            x.text["mitjana"] = camp(d.mitjana, "%.3f");
+            x.text["energia"] = camp(d.energia, "%.6g");
+            x.text["enstrofia"] = camp(d.enstrofia, "%.6g");
+            x.text["fisic"] = d.fisic ? "1" : "0";
+            l.push_back(x);
+        }
+    } catch (const ErrorEina& x) {
+        std::fprintf(stderr, "morvask-plot: warning: no diagnostics on the page: %s\n", x.what());
+        l.clear();
+        return;
+    }
+    v->text["ambdiagnosi"] = "1";
+    std::error_code e, f;
+    std::string csv = dir + "/diagnostics.csv";
+    if (fs::is_regular_file(csv, e) && fs::last_write_time(csv, e) >= fs::last_write_time(dir + "/morvask.dat", f) &&
+        !e && !f) {
+        fs::path a = fs::canonical(csv, e), b = fs::canonical(desti, e);
+        if (!e) v->text["csv"] = enllac(a.lexically_relative(b).string());
+    }
+}
+
+}  // namespace
 
 void escriuindex(Treball& t, const std::string& pr, const std::string& desti) {
     const std::string& dir = t.o.dir;
@@ -86,6 +122,7 @@ void escriuindex(Treball& t, const std::string& pr, const std::string& desti) {
                                                 "colour scale.";
     }
     v.text["avis"] = avis;
+    diagnostics(dir, desti, &v);
     v.text["registres"] = std::to_string(t.r.n);
     v.text["dt"] = std::to_string(t.r.dt);
     v.text["inici"] = inici;

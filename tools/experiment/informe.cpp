@@ -6,6 +6,7 @@
 
 #include "io/instant.h"
 #include "tools/comu/pagina.h"
+#include "tools/diagnosi/taula.h"
 
 namespace morvask::experiment {
 
@@ -91,6 +92,21 @@ std::string paginahtml(const Informe& i) {
     // What could not be drawn, by its first line.
     for (const std::string& n : i.senseres) notes.push_back({{{"nota", n.substr(0, n.find('\n'))}}, {}});
     v.text["ambnotes"] = notes.empty() ? "" : "1";
+    auto& corbes = v.llistes["corbes"];
+    for (const Resultat& r : i.rs) {
+        if (r.diagnosi.empty()) continue;
+        eines::Valors c;
+        c.text["membre"] = r.m.nom;
+        c.text["dt"] = std::to_string(r.m.dt);
+        for (const eines::Diagnosi& d : r.diagnosi)
+            c.llistes["nivells"].push_back({{{"mitjana", eines::camp(d.mitjana, "%.3f")},
+                                             {"energia", eines::camp(d.energia, "%.6g")},
+                                             {"enstrofia", eines::camp(d.enstrofia, "%.6g")},
+                                             {"fisic", d.fisic ? "1" : "0"}},
+                                            {}});
+        corbes.push_back(c);
+    }
+    v.text["ambcorbes"] = corbes.empty() ? "" : "1";
     for (const auto& [nom, llista] : {std::pair{"grafs", &i.grafs}, std::pair{"pagines", &i.pagines}}) {
         auto& l = v.llistes[nom];
         for (const Pagina& p : *llista) l.push_back({{{"fitxer", p.fitxer}, {"que", p.que}}, {}});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/diagnosi/diagnosi.h"
 #include "tools/experiment/experiment.h"
 #include "tools/espai.h"
 
@@ -20,6 +21,8 @@ struct Resultat {
     std::vector<long> escombrades;
     std::string camidades;  // its morvask.dat, read a record at a time
     std::string nofisic;    // its first level that is not physical, "" when all are
+    // Of each level, as its diagnostics.csv holds them.
+    std::vector<eines::Diagnosi> diagnosi;
 };
 
 // The scores of one member (or of persistence) at one lead.

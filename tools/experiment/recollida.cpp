@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "io/resum.h"
+#include "tools/comu/error.h"
+#include "tools/diagnosi/taula.h"
 #include "tools/experiment/fitxers.h"
 #include "tools/experiment/informe.h"
 #include "tools/experiment/mapes.h"
@@ -87,6 +89,16 @@ int recull(const std::string& dir, int amplada, int alcada) {
     }
     std::vector<Resultat> rs;
     for (const Membre& m : e.membres) rs.push_back(resultat(dir, m, a));
+    // Each member that wrote a level gets its diagnostics.csv, and the
+    // report their curves.
+    for (Resultat& r : rs) {
+        if (r.registres == 0) continue;
+        try {
+            r.diagnosi = eines::diagnosticarun(dir + "/membres/" + r.m.nom);
+        } catch (const eines::ErrorEina& x) {
+            avis("no diagnostics of " + r.m.nom + ": " + x.what());
+        }
+    }
 
     std::vector<Fila> files;
     std::vector<std::string> notes;
