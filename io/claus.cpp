@@ -12,8 +12,8 @@ constexpr ClauResum CLAUS[] = {
     {"nf", TipusClau::real, "rotation multiplier"},
     {"bihemis", TipusClau::enter, "both hemispheres"},
     {"filtrar", TipusClau::enter, "low-pass smoothing"},
-    {"canvisigne", TipusClau::enter, "Coriolis sign changed"},
-    {"equador", TipusClau::enter, "Coriolis parameter altered near the equator"},
+    {"canvisigne", TipusClau::enter, "Coriolis sign changed in the south"},
+    {"equador", TipusClau::enter, "Coriolis altered near the equator"},
     {"cols", TipusClau::enter, "grid columns"},
     {"lon1", TipusClau::real, "first longitude, degrees"},
     {"dlon", TipusClau::real, "longitude step, degrees"},
@@ -21,10 +21,10 @@ constexpr ClauResum CLAUS[] = {
     {"lat1", TipusClau::real, "first latitude, degrees"},
     {"dlat", TipusClau::real, "latitude step, degrees"},
     {"inici", TipusClau::text, "time of the analysis"},
-    {"cami", TipusClau::text, "relaxation sweep's code path"},
+    {"cami", TipusClau::text, "code path of the relaxation sweep"},
     {"fils", TipusClau::enter, "most threads"},
     {"registres", TipusClau::enter, "records in morvask.dat"},
-    {"escombrades", TipusClau::text, "sweeps of each step's solve"},
+    {"escombrades", TipusClau::text, "relaxation sweeps per step"},
     {"final", TipusClau::text, "how the run ended"},
 };
 
