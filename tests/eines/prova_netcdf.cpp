@@ -346,6 +346,22 @@ data:
     EXPECT_NE(cdl.find(":history = \""), std::string::npos) << cdl;
     EXPECT_NE(cdl.find(" morvask-netcdf --dt 60 v.nc\" ;\n}"), std::string::npos) << cdl;
     EXPECT_EQ(cdl.find("morvask_"), std::string::npos) << cdl;
+    // A record far beyond any run's: its first keys, and one line for
+    // those that are no name.
+    std::string moltes = "dtmin = 60\nx y = 1\n";
+    for (int k = 1; k <= 1001; k++) moltes += "k" + std::to_string(k) + " = " + std::to_string(k) + "\n";
+    runpetita(dir + "/moltes", moltes + "z/z = 2\n");
+    ASSERT_EQ(executar(dir + "/moltes", MORVASK_NETCDF_BIN " m.nc", "", nullptr, &errors), 0) << errors;
+    EXPECT_EQ(
+        errors,
+        "morvask-netcdf: warning: morvask.run has more than 1000 keys: those after the first 1000 are left out of "
+        "the file's attributes\nmorvask-netcdf: warning: morvask.run: 2 keys, the first 'x y', are left out of "
+        "the file's attributes: a key there is letters, digits and _\n");
+    ASSERT_EQ(executar(dir + "/moltes", "ncdump -h m.nc", "", &cdl, nullptr), 0);
+    size_t n = 0;
+    for (size_t k = cdl.find(":morvask_"); k != std::string::npos; k = cdl.find(":morvask_", k + 1)) n++;
+    EXPECT_EQ(n, 1000u);
+    EXPECT_NE(cdl.find(":morvask_k999 = 999 ;\n}"), std::string::npos);
     // A time of writing that is no count of seconds is refused.
     EXPECT_EQ(
         executar(dir + "/vella", "SOURCE_DATE_EPOCH=1e9 " MORVASK_NETCDF_BIN " --dt 60 v.nc", "", nullptr, &errors), 1);

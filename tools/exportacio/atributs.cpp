@@ -91,10 +91,11 @@ std::vector<AtributRun> atributsrun(const std::string& text, std::vector<std::st
     std::vector<AtributRun> r;
     std::map<std::string, size_t> lloc;
     bool massa = false;
+    size_t dolentes = 0;
+    std::string primera;
     for (const auto& [clau, valor] : llegirclaus(text)) {
         if (!nomvalid(clau)) {
-            avisos.push_back("morvask.run: the key '" + clau +
-                             "' is left out of the file's attributes: a key there is letters, digits and _");
+            if (dolentes++ == 0) primera = clau.size() > 40 ? clau.substr(0, 40) + "..." : clau;
             continue;
         }
         auto k = lloc.find(clau);
@@ -110,6 +111,13 @@ std::vector<AtributRun> atributsrun(const std::string& text, std::vector<std::st
                              " are left out of the file's attributes");
         }
     }
+    // One line for them all: a file of a thousand such lines is no run's.
+    if (dolentes == 1)
+        avisos.push_back("morvask.run: the key '" + primera +
+                         "' is left out of the file's attributes: a key there is letters, digits and _");
+    else if (dolentes > 1)
+        avisos.push_back("morvask.run: " + std::to_string(dolentes) + " keys, the first '" + primera +
+                         "', are left out of the file's attributes: a key there is letters, digits and _");
     return r;
 }
 
