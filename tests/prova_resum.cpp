@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "io/claus.h"
 #include "io/dades.h"
 #include "io/instant.h"
 #include "io/resum.h"
@@ -58,6 +60,29 @@ TEST(Resum, ClausDesconegudesIFitxersVells) {
     EXPECT_FALSE(l.te("a comment"));
     EXPECT_EQ(l.resum.final, "encurs");
     EXPECT_EQ(l.resum.inici, "");
+}
+
+// The table of keys is the record's: every key a run writes, in its order,
+// each of the type its reader takes (a whole key refuses 2.5, a number key a
+// word), each with its words for the page.
+TEST(Resum, LaTaulaDeClausEsLaDelRegistre) {
+    Resum r = llegirresum(RUN).resum;
+    r.cami = "avx2";
+    r.fils = 8;
+    std::vector<std::string> escrites, taula;
+    for (const auto& kv : llegirclaus(textresum(r))) escrites.push_back(kv.first);
+    for (const ClauResum& c : clausresum()) {
+        taula.push_back(c.clau);
+        EXPECT_GT(std::strlen(c.glossa), 3u) << c.clau;
+        EXPECT_EQ(clauresum(c.clau), &c);
+        for (const char* valor : {"2.5", "x"}) {
+            const std::string linia = std::string(c.clau) + " = " + valor + "\n";
+            const bool pren = std::strcmp(valor, "x") == 0 ? c.tipus == TipusClau::text : c.tipus != TipusClau::enter;
+            EXPECT_EQ(textresum(llegirresum(linia).resum).find("\n" + linia) != std::string::npos, pren) << linia;
+        }
+    }
+    EXPECT_EQ(taula, escrites);
+    EXPECT_EQ(clauresum("nova"), nullptr);
 }
 
 TEST(Instant, LlegitIEscrit) {

@@ -209,10 +209,15 @@ TEST(Plot, PaginaDeLaRunAmbElControlLliscant) {
     NECESSITA("chromium", "chromium");
     std::string dir = executaexample(4);  // 30 minutes
     escriurefitxer(dir + "/morvask.nc", "CDF");
+    // A key of another program's run has no words beside it.
+    escriurefitxer(dir + "/morvask.run", llegirfitxer(dir + "/morvask.run") + "nova = 7\n");
     ASSERT_EQ(executar(dir, MORVASK_PLOT_BIN " --start 2020-06-13T12:00Z", "", nullptr, nullptr), 0);
     std::string plana = dir + "/plots/latlon", html = llegirfitxer(plana + "/index.html");
-    for (const char* t : {"<th>dtmin</th><td>30</td>", "<th>final</th><td>complet</td>", "href=\"../../morvask.nc\"",
-                          "href=\"morvask.gif\"", "href=\"morvask.mp4\""})
+    for (const char* t : {"\n<tr><th>dtmin</th><td>30</td><td class=\"glossa\">time step, minutes</td></tr>\n",
+                          "\n<tr><th>bihemis</th><td>0</td><td class=\"glossa\">both hemispheres</td></tr>\n",
+                          "\n<tr><th>final</th><td>complet</td><td class=\"glossa\">how the run ended</td></tr>\n",
+                          "\n<tr><th>nova</th><td>7</td><td class=\"glossa\"></td></tr>\n</table>",
+                          "href=\"../../morvask.nc\"", "href=\"morvask.gif\"", "href=\"morvask.mp4\""})
         EXPECT_NE(html.find(t), std::string::npos) << t;
     std::remove((plana + "/frame0002.png").c_str());
     // Frame 1 as it loads, then frame 4 and frame 3 (missing) by the slider.

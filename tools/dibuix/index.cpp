@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "io/claus.h"
 #include "io/resum.h"
 #include "tools/comu/fisic.h"
 #include "tools/comu/forma.h"
@@ -83,6 +84,9 @@ void escriuindex(Treball& t, const std::string& pr, const std::string& desti) {
         a.text["clau"] = clau;
         // A tab ends the value shown, as it ends a field of the table.
         a.text["valor"] = valor.substr(0, valor.find('\t'));
+        // What the key is, in English; none for a key of another program's run.
+        const ClauResum* c = clauresum(clau);
+        a.text["glossa"] = c ? c->glossa : "";
         v.llistes["ajustos"].push_back(a);
         if (clau == "inici") inici = valor.substr(0, valor.find('\t'));
     }

@@ -5,15 +5,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/versio.h"
 #include "io/dades.h"
 #include "tools/comu/nc.h"
 #include "tools/comu/tempscf.h"
+#include "tools/exportacio/atributs.h"
 
 namespace morvask::eines {
 
 // The library writes the same bytes for the same calls in the same order:
 // the order here is the file's.
-void escriurenetcdf(const std::string& cami, const std::string& sortida, const Run& r) {
+void escriurenetcdf(const std::string& cami, const std::string& sortida, const Run& r, const std::string& historia) {
     const Ctl& d = r.d;
     const size_t nt = r.nt;
     const long dt = r.temps.dt;
@@ -58,10 +60,14 @@ void escriurenetcdf(const std::string& cami, const std::string& sortida, const R
     escriureatribut(fitxer, vz, "units", "m");
     escriureatribut(fitxer, NC_GLOBAL, "Conventions", "CF-1.8");
     escriureatribut(fitxer, NC_GLOBAL, "title", d.titol.empty() ? "morvask forecast" : d.titol);
-    escriureatribut(fitxer, NC_GLOBAL, "source", "morvask barotropic vorticity forecast, 500 hPa");
+    escriureatribut(fitxer, NC_GLOBAL, "source", std::string("morvask ") + versio());
     char comentari[128];
     std::snprintf(comentari, sizeof comentari, "time step %ld minutes; the first time is the analysis", dt);
     escriureatribut(fitxer, NC_GLOBAL, "comment", comentari);
+    // After the attributes of older files, so that the rest of the file
+    // is theirs byte for byte but for the header's length.
+    escriureatribut(fitxer, NC_GLOBAL, "history", historia);
+    escriureatributsrun(fitxer, r.atributs);
     nc(nc_enddef(fitxer), noescrit);
 
     std::vector<double> v(nt);

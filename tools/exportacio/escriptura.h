@@ -10,7 +10,7 @@
 namespace morvask::eines {
 
 // Writes the whole file at `cami` (the temporary one), closed; `sortida`
-// names it in the messages.
-void escriurenetcdf(const std::string& cami, const std::string& sortida, const Run& r);
+// names it in the messages; `historia` is its history line.
+void escriurenetcdf(const std::string& cami, const std::string& sortida, const Run& r, const std::string& historia);
 
 }  // namespace morvask::eines

@@ -7,6 +7,7 @@
 
 #include "io/fitxers.h"
 #include "io/instant.h"
+#include "io/resum.h"
 #include "tools/comu/error.h"
 
 namespace morvask::eines {
@@ -57,6 +58,12 @@ Run llegirrun(const Demanda& o, const Camins& c) {
     } catch (const std::runtime_error& x) {
         throw ErrorEina(x.what());
     }
+    // The time axis read it already: a run of an older program has none.
+    std::string text;
+    if (llegirfitxerresum(c.run, text))
+        r.atributs = atributsrun(text, r.avisos);
+    else if (errno != ENOENT)
+        throw ErrorEina("cannot read " + c.run + ": " + motiufitxerresum(errno));
     return r;
 }
 

@@ -21,6 +21,7 @@
 #include "tools/comu/error.h"
 #include "tools/comu/linia.h"
 #include "tools/espai.h"
+#include "tools/exportacio/atributs.h"
 #include "tools/exportacio/camins.h"
 #include "tools/exportacio/descriptor.h"
 #include "tools/exportacio/escriptura.h"
@@ -36,7 +37,8 @@ void converteix(const Demanda& o) {
     Temporal temporal(c.sortida);
     const Run r = llegirrun(o, c);
     for (const std::string& a : r.temps.avisos) std::fprintf(stderr, "morvask-netcdf: warning: %s\n", a.c_str());
-    escriurenetcdf(temporal.cami(), c.sortida, r);
+    for (const std::string& a : r.avisos) std::fprintf(stderr, "morvask-netcdf: warning: %s\n", a.c_str());
+    escriurenetcdf(temporal.cami(), c.sortida, r, instantescriptura() + " " + o.ordre);
     if (int e = temporal.acabar()) throw ErrorEina("cannot write " + c.sortida + ": " + std::strerror(e));
     // Only after the NetCDF file, so that a failure leaves both as they were.
     escriuredescriptor(c.temps, r);
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     Demanda o;
     try {
         if (auto estat = linia(&o).llegir(argc, argv)) return *estat;
+        o.ordre = ordre(argc, argv);
         converteix(o);
         return 0;
     } catch (const ErrorLinia& x) {

@@ -14,6 +14,7 @@ struct Demanda {
     long dt = 15;
     Instant inici;
     std::string dtdonat, inicidonat;  // --dt and --start as given; "" when not
+    std::string ordre;                // the command line, for the file's history
 };
 
 // The options, their help and their checks, filling `o`.
