@@ -39,9 +39,10 @@ export function diagnosi(dat, g, nf) {
   const f = Array.from({ length: files }, (_, j) => 2 * OMEGA * nf * Math.sin(fi(j)));
   const dx = Array.from({ length: files }, (_, j) => RADI * Math.cos(fi(j)) * ((g.x.pas * Math.PI) / 180));
   const dy = RADI * ((g.y.pas * Math.PI) / 180);
-  // The rows whose interior points have a wind.
+  // The rows whose interior points have a wind, by their latitude in
+  // degrees (through radians and back, 15 comes out below 15).
   const ambvent = [];
-  for (let j = 1; j < files - 1; j++) if (Math.abs((fi(j) * 180) / Math.PI) >= EQUADOR) ambvent.push(j);
+  for (let j = 1; j < files - 1; j++) if (Math.abs(g.y.inici + j * g.y.pas) >= EQUADOR) ambvent.push(j);
 
   const primer = new Float64Array(punts);
   const z = new Float64Array(punts);

@@ -28,7 +28,7 @@ def referencia(dat, ctl, nf):
     f = 2 * OMEGA * nf * np.sin(fi)
     dx = RADI * np.cos(fi) * np.radians(dlon)
     dy = RADI * np.radians(dlat)
-    files_vent = [j for j in range(1, files - 1) if abs(np.degrees(fi[j])) >= 15]
+    files_vent = [j for j in range(1, files - 1) if abs(lat1 + j * dlat) >= 15]
     files_vent = np.array(files_vent, dtype=int)
     files_vent = files_vent if cols > 2 else files_vent[:0]
     r = []
