@@ -35,7 +35,7 @@ as a data file with a descriptor that GrADS reads.
 Besides the program, which asks for the settings of a run in a short
 dialogue, the package holds its companion tools: morvask-plot draws maps
 and animations of a run through GrADS, morvask-netcdf writes a run as a
-NetCDF file, morvask-import makes the program's input from a NetCDF
+NetCDF file, morvask-import makes the program's input from a GRIB or NetCDF
 analysis, morvask-experiment runs several forecasts side by side and scores
 them, and morvask-temps names the time of each level. An example analysis
 and a descriptor template are in /usr/share/morvask.

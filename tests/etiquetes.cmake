@@ -31,7 +31,8 @@ set(morvask_etiquetes_casos
   "HostilsEines.UnSaltDeLiniaNoEsFaOrdre=lent"
   "HostilsEines.ElsEnllacosDeLaPaginaNoSonOrdres=lent"
   "Experiment.TresMembresDeLExempleIElFull=lent"
-  "Experiment.ElsMembresEsReparteixenElsNuclis=lent")
+  "Experiment.ElsMembresEsReparteixenElsNuclis=lent"
+  "Grib.LesDuesViesDonenElMateixCamp=lent")
 
 # Appends to `sortida` the labels that the table gives the case `nom`.
 function(morvask_etiquetes_de nom sortida)

@@ -1,6 +1,6 @@
-// morvask-import: writes morvask.txt, the run's input field, from a NetCDF
-// file of 500 hPa heights or geopotential (a reanalysis, a model run, an
-// analysis converted with CDO).
+// morvask-import: writes morvask.txt, the run's input field, from a GRIB
+// or NetCDF file of 500 hPa heights or geopotential (an analysis as
+// forecasters download it, a reanalysis, a model run).
 //
 // The program's grid is regular, south to north or north to south as the
 // header says, at most 199 x 199 points, and every point needs a height, so
@@ -23,6 +23,7 @@
 #include "tools/espai.h"
 #include "tools/importacio/caixa.h"
 #include "tools/importacio/escriptura.h"
+#include "tools/importacio/font.h"
 #include "tools/importacio/lectura.h"
 #include "tools/importacio/mida.h"
 #include "tools/importacio/omplir.h"
@@ -32,21 +33,14 @@
 namespace morvask::eines {
 namespace {
 
-// The field as read from the input, which is closed again.
-struct Lectura {
-    std::string nomvar;
-    Posicio posicio;
-    Caixa caixa;
-    Camp camp;
-};
-
-Lectura llegir(const Demanda& o) {
+Lectura llegirnetcdf(const Demanda& o) {
     FitxerNc fitxer = obrirentrada(o.entrada);
     const int f = fitxer.id();
     Lectura r;
     const Variable var = trobarvariable(f, o.nomvar, o.entrada);
     r.nomvar = var.nom;
-    r.posicio = situar(f, var, o.temps, o.data, o.entrada);
+    r.posicio = situar(f, var, o.temps, o.data, o.nivell, o.entrada);
+    if (!r.posicio.nivell.empty()) r.nomvar += " at " + r.posicio.nivell;
     const std::vector<double> lats = coordenades(f, var.dims.end()[-2]), lons = coordenades(f, var.dims.back());
     const Emmagatzematge valors = emmagatzematge(f, var);
     const double metres = divisor(f, var, o.unitats);
@@ -58,7 +52,7 @@ Lectura llegir(const Demanda& o) {
 
 void importa(const Demanda& o) {
     const Desti desti = preparardesti(o.sortida, o.entrada);
-    Lectura r = llegir(o);
+    Lectura r = formatde(o.entrada) == Format::grib ? llegirgrib(o) : llegirnetcdf(o);
     if (size_t omplerts = omplirbuits(r.camp, o.omplir))
         std::fprintf(desti.informe, "filled %zu missing points from their neighbours\n", omplerts);
     escriurecamp(desti, r.caixa, r.camp, r.nomvar);

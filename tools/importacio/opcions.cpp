@@ -10,12 +10,15 @@ namespace morvask::eines {
 namespace {
 
 const char* ABANS =
-    "Writes morvask.txt (the input of morvask) from a NetCDF file of 500 hPa\n"
-    "geopotential height (m) or geopotential (m2 s-2, divided by 9.80665).\n"
-    "The variable must have latitude and longitude as its last two\n"
-    "dimensions; a time dimension is indexed with --time, any other\n"
-    "dimension must have a single value (select the 500 hPa level first,\n"
-    "e.g. with cdo sellevel,500).\n";
+    "Writes morvask.txt (the input of morvask) from a GRIB (edition 1 or 2) or\n"
+    "NetCDF file of geopotential height (m, gpm) or geopotential (m2 s-2,\n"
+    "divided by 9.80665), told apart by their content. Of several pressure\n"
+    "levels, 500 hPa is read unless --level says another.\n"
+    "A GRIB field must be on a regular latitude-longitude grid; --var, --level\n"
+    "and --time choose among its messages.\n"
+    "A NetCDF variable must have latitude and longitude as its last two\n"
+    "dimensions; a time dimension is indexed with --time, a pressure one with\n"
+    "--level, any other dimension must have a single value.\n";
 
 const char* DESPRES = "morvask takes at most 199 x 199 points: use a smaller box or --stride.\n";
 
@@ -68,7 +71,7 @@ Linia linia(Demanda* o) {
         .despres(DESPRES)
         .columna(15)
         .ambajudaiversio()
-        .text("--var", "NAME", "variable to read (default: the only one on lat and lon)", &o->nomvar)
+        .text("--var", "NAME", "variable to read, e.g. gh or z (default: the only one)", &o->nomvar)
         .funcio("--time", "N",
                 "time index, from 0 (default: 0), or the time itself,\n"
                 "YYYY-MM-DDTHHZ or YYYY-MM-DDTHH:MMZ (e.g. 1987-01-03T00Z)",
@@ -76,6 +79,7 @@ Linia linia(Demanda* o) {
                     o->data = datademanada(v);
                     if (o->data.empty()) o->temps = index(v);
                 })
+        .real("--level", "HPA", "pressure level in hPa (default: the only one, or 500)", &o->nivell, 0.01, 1100, "hPa")
         .funcio("--lat", "S,N", "latitude box in degrees (default: all)",
                 [o](const std::string& v) {
                     if (!parell(v, &o->s, &o->n) || !(o->s <= o->n && o->s >= -90 && o->n <= 90))
@@ -97,7 +101,7 @@ Linia linia(Demanda* o) {
               "output file (default: morvask.txt); the analysis time\n"
               "goes to morvask.inici in the same directory",
               &o->sortida)
-        .posicional("INPUT.nc", "input file", &o->entrada, true);
+        .posicional("INPUT", "input file", &o->entrada, true);
     return l;
 }
 

@@ -14,6 +14,7 @@ struct Demanda {
     std::string data;  // --time as a date, as morvask.inici writes it; "" for an index
     bool omplir = false, caixalat = false, caixalon = false;
     double s = 0, n = 0, w = 0, e = 0;  // the box; e past 360 when it crosses the date line
+    double nivell = 0;                  // --level, hPa; 0 when not given
 };
 
 // The options, their help and their checks, filling `o`.

@@ -8,11 +8,11 @@
 #include "io/instant.h"
 #include "tools/comu/nc.h"
 #include "tools/comu/tempscf.h"
+#include "tools/importacio/nivell.h"
+#include "tools/importacio/unitats.h"
 
 namespace morvask::eines {
 namespace {
-
-const double GRAVETAT = 9.80665;  // m s-2, the standard gravity of geopotential
 
 std::string minuscules(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -21,7 +21,14 @@ std::string minuscules(std::string s) {
 }
 
 // Which kind of axis a dimension is, by its coordinate variable.
-enum Eix { ALTRE, LAT, LON, TEMPS };
+enum Eix { ALTRE, LAT, LON, TEMPS, PRESSIO };
+
+// hPa per unit of a pressure coordinate's units; 0 for other units.
+double hpaper(const std::string& u) {
+    if (u == "pa") return 0.01;
+    if (u == "hpa" || u == "mbar" || u == "millibar" || u == "millibars" || u == "mb") return 1;
+    return 0;
+}
 
 Eix eixde(int f, int dim) {
     char nom[NC_MAX_NAME + 1];
@@ -29,6 +36,7 @@ Eix eixde(int f, int dim) {
     std::string n = minuscules(nom), u;
     int v;
     if (nc_inq_varid(f, nom, &v) == NC_NOERR) u = minuscules(atributtext(f, v, "units"));
+    if (hpaper(u) > 0) return PRESSIO;
     if (u.rfind("degrees_north", 0) == 0 || u.rfind("degree_north", 0) == 0 || u == "degrees_n" || n == "lat" ||
         n == "latitude")
         return LAT;
@@ -37,6 +45,18 @@ Eix eixde(int f, int dim) {
         return LON;
     if (u.find("since") != std::string::npos || n == "time" || n == "t") return TEMPS;
     return ALTRE;
+}
+
+// The levels of the pressure axis `dim`, in hPa.
+std::vector<double> nivellsde(int f, int dim) {
+    char nom[NC_MAX_NAME + 1];
+    nc(nc_inq_dimname(f, dim, nom), "dimension");
+    int v;
+    nc(nc_inq_varid(f, nom, &v), nom);
+    const double factor = hpaper(minuscules(atributtext(f, v, "units")));
+    std::vector<double> c = coordenades(f, dim);
+    for (double& x : c) x *= factor;
+    return c;
 }
 
 // The time `valor` of an axis as YYYY-MM-DDTHH:MMZ, or why it cannot be.
@@ -109,9 +129,11 @@ Variable trobarvariable(int f, const std::string& nomvar, const std::string& ent
     return var;
 }
 
-Posicio situar(int f, const Variable& v, long temps, const std::string& data, const std::string& entrada) {
+Posicio situar(int f, const Variable& v, long temps, const std::string& data, double nivell,
+               const std::string& entrada) {
     const int ndims = static_cast<int>(v.dims.size());
-    Posicio p{std::vector<size_t>(ndims - 2, 0), "", "it has no time dimension"};
+    Posicio p{std::vector<size_t>(ndims - 2, 0), "", "it has no time dimension", ""};
+    bool ambpressio = false;
     for (int d = 0; d < ndims - 2; d++) {
         char nom[NC_MAX_NAME + 1];
         size_t mida;
@@ -134,11 +156,21 @@ Posicio situar(int f, const Variable& v, long temps, const std::string& data, co
                 (instant(valor, atributtext(f, vt, "units"), atributtext(f, vt, "calendar"), &t) ? p.analisi
                                                                                                  : p.perque) = t;
             }
+        } else if (eixde(f, v.dims[d]) == PRESSIO && !ambpressio) {
+            // A single level, not asked for, is taken and not reported, as
+            // before the tool chose levels.
+            ambpressio = true;
+            const std::vector<double> nivells = nivellsde(f, v.dims[d]);
+            p.inici[d] = triarnivell(nivells, nivell, v.nom, entrada);
+            if (mida > 1 || nivell > 0) p.nivell = textnivell(nivells[p.inici[d]]);
         } else if (mida != 1) {
             throw ErrorEina(v.nom + " has " + std::to_string(mida) + " values along " + nom +
                             ": select one first (e.g. cdo sellevel,500)");
         }
     }
+    if (nivell > 0 && !ambpressio)
+        throw ErrorEina("--level " + textnivell(nivell) + ": " + v.nom + " in " + entrada +
+                        " has no pressure coordinate to find it on");
     return p;
 }
 
@@ -156,14 +188,7 @@ std::vector<double> coordenades(int f, int dim) {
 
 double divisor(int f, const Variable& v, const std::string& donades) {
     std::string unitats = donades.empty() ? atributtext(f, v.id, "units") : donades;
-    std::string u = minuscules(unitats);
-    for (char& c : u)
-        if (c == '*' || c == '^' || c == '/' || c == '.') c = ' ';
-    u.erase(std::remove(u.begin(), u.end(), ' '), u.end());
-    if (u == "m2s-2" || u == "m2s2") return GRAVETAT;
-    if (u == "m" || u == "gpm" || u == "meters" || u == "metres" || u == "meter" || u == "metre" ||
-        u == "geopotentialmeters" || u == "gpmeters")
-        return 1;
+    if (double d = divisorunitats(unitats)) return d;
     if (unitats.empty())
         throw ErrorEina(v.nom + " has no units attribute: say --units m (heights) or --units m2/s2 (geopotential)");
     throw ErrorEina(v.nom + " has units '" + unitats +

@@ -26,12 +26,15 @@ struct Posicio {
     std::vector<size_t> inici;  // along each dimension before latitude and longitude
     std::string analisi;        // the time of the field, YYYY-MM-DDTHH:MMZ; "" when unknown
     std::string perque;         // why it is unknown
+    std::string nivell;         // the pressure level chosen, "500 hPa", for the report; "" when none was
 };
 
 // The field's point along its other dimensions: the time at index
 // `temps`, or the one at `data` (as textinstant writes it) when that is
-// not "", and a single value along any other.
-Posicio situar(int f, const Variable& v, long temps, const std::string& data, const std::string& entrada);
+// not "", the pressure level `nivell` (hPa; 0: the only one, or 500 hPa
+// among several), and a single value along any other.
+Posicio situar(int f, const Variable& v, long temps, const std::string& data, double nivell,
+               const std::string& entrada);
 
 // The coordinates along dimension `dim`, from its coordinate variable.
 std::vector<double> coordenades(int f, int dim);
