@@ -18,6 +18,7 @@
 #include "tools/comu/eixtemps.h"
 #include "tools/comu/error.h"
 #include "tools/comu/fisic.h"
+#include "tools/comu/fitxersrun.h"
 #include "tools/comu/linia.h"
 #include "tools/espai.h"
 
@@ -108,23 +109,15 @@ Linia linia(Demanda* o) {
     return l;
 }
 
-// A FIFO or a device in a run's folder must not hang the tool.
-void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
-            std::string* text) {
-    std::string cami = dir + "/" + fitxer;
-    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
-    error(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
-}
-
 // The first level that is not physical, for the summary of `make run`.
 int fisic(const std::string& dir) {
-    std::string textctl, dades;
-    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
-    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
-           &dades);
-    Ctl d = llegirctl(textctl);
-    if (!d.x.vist || !d.y.vist) error(dir + "/morvask.ctl has no XDEF and YDEF lines");
-    std::string nota = primernofisic(fisics(dades, d.y.n, d.x.n), acabament(dir).final);
+    FitxersRun f;
+    try {
+        f = llegirfitxersrun(dir);
+    } catch (const ErrorEina& x) {
+        error(x.what());
+    }
+    std::string nota = primernofisic(fisics(f.dades, f.ctl.y.n, f.ctl.x.n), acabament(dir).final);
     if (!nota.empty()) std::printf("%s\n", nota.c_str());
     return 0;
 }

@@ -2,36 +2,25 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "io/acabament.h"
 #include "io/fitxers.h"
 #include "tools/comu/error.h"
+#include "tools/comu/fitxersrun.h"
 
 namespace morvask::eines {
 
-namespace {
-
-// A FIFO or a device in a run's folder must not hang the tool.
-void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
-            std::string* text) {
-    std::string cami = dir + "/" + fitxer;
-    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
-    throw ErrorEina(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 EixTemps escriureeixtemps(const std::string& dir, long dt, const std::string& dtdonat, const std::string& inicidonat,
                           const std::function<void(const std::string&)>& avis) {
-    std::string textctl;
     EixTemps e;
+    FitxersRun f = llegirfitxersrun(dir);
+    e.ctl = f.ctl;
+    e.dades = std::move(f.dades);
     const std::string& dades = e.dades;
-    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
-    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
-           &e.dades);
-    e.ctl = llegirctl(textctl);
     const Ctl& c = e.ctl;
-    if (!c.x.vist || !c.y.vist) throw ErrorEina(dir + "/morvask.ctl has no XDEF and YDEF lines");
     size_t registre = static_cast<size_t>(c.x.n) * c.y.n * 4;
     if (dades.empty()) throw ErrorEina(dir + "/morvask.dat is empty");
     // A run still going is caught between two writes now and then: its

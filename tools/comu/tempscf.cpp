@@ -6,15 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/comu/text.h"
+
 namespace morvask::eines {
 namespace {
-
-// Lower case without blanks: the writers differ in both.
-std::string minuscules(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
 
 // Minutes in one of the unit, or 0 for none the tools take.
 double minutsde(const std::string& unitat) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "io/acabament.h"
 #include "io/dades.h"
@@ -9,18 +10,11 @@
 #include "io/resum.h"
 #include "io/temps.h"
 #include "tools/comu/error.h"
+#include "tools/comu/fitxersrun.h"
 
 namespace morvask::eines {
 
 namespace {
-
-// A FIFO or a device in a run's folder must not hang the tool.
-void llegir(const std::string& dir, const char* fitxer, size_t maxim, const char* gran, const std::string& absent,
-            std::string* text) {
-    std::string cami = dir + "/" + fitxer;
-    if (llegirlimitat(cami.c_str(), maxim, *text)) return;
-    throw ErrorEina(errno == ENOENT ? absent : "cannot read " + cami + ": " + motiulectura(errno, gran));
-}
 
 // The rotation multiplier of the run; 1 without morvask.run or without a
 // value that reads (tempsrun has already refused a file it cannot read).
@@ -36,12 +30,9 @@ double rotacio(const std::string& dir) {
 
 Nivells llegirnivells(const std::string& dir) {
     Nivells r;
-    std::string textctl;
-    llegir(dir, "morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR, "no morvask.ctl in " + dir, &textctl);
-    llegir(dir, "morvask.dat", MAXIMDADES, GRANDADES, "no morvask.dat in " + dir + ": has the program run there?",
-           &r.dades);
-    Ctl c = llegirctl(textctl);
-    if (!c.x.vist || !c.y.vist) throw ErrorEina(dir + "/morvask.ctl has no XDEF and YDEF lines");
+    FitxersRun f = llegirfitxersrun(dir);
+    r.dades = std::move(f.dades);
+    const Ctl& c = f.ctl;
     size_t registre = static_cast<size_t>(c.x.n) * c.y.n * 4;
     if (r.dades.empty()) throw ErrorEina(dir + "/morvask.dat is empty");
     // A run still going is caught between two writes now and then: its

@@ -8,17 +8,12 @@
 #include "io/instant.h"
 #include "tools/comu/nc.h"
 #include "tools/comu/tempscf.h"
+#include "tools/comu/text.h"
 #include "tools/importacio/nivell.h"
 #include "tools/importacio/unitats.h"
 
 namespace morvask::eines {
 namespace {
-
-std::string minuscules(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
 
 // Which kind of axis a dimension is, by its coordinate variable.
 enum Eix { ALTRE, LAT, LON, TEMPS, PRESSIO };
