@@ -195,8 +195,15 @@ py::dict preveure(py::array_t<float, py::array::c_style | py::array::forcecast> 
     const std::string nomdecami = nomcami(cami(p));
     const int maxfils = fils(p);
     do {
-        // Ctrl-C, and any other signal Python handles, between steps.
-        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+        // Ctrl-C, and any other signal Python handles, between steps; the
+        // exception says where the forecast stopped (a note, from Python 3.11).
+        if (PyErr_CheckSignals() != 0) {
+            py::error_already_set e;
+            if (py::hasattr(e.value(), "add_note"))
+                e.value().attr("add_note")("morvask: the forecast stopped after step " + std::to_string(p.passos) +
+                                           " of " + std::to_string(o.nintervals > 2 ? o.nintervals - 1 : 1));
+            throw e;
+        }
         bool escrit = true;
         {
             py::gil_scoped_release sensegil;

@@ -150,6 +150,12 @@ def _atributs(opcions, dt):
     return a
 
 
+def _previsio(*arguments):
+    # The binding's forecast, in a frame of its own: the one Python frame
+    # of the thread while its steps run.
+    return _morvask.preveure(*arguments)
+
+
 def forecast(z, dt=15, levels=10, rotation=1.0, both_hemispheres=False, smoothing=None,
              coriolis_sign_change=False, equatorial_f=False, threads=None, *, lat=None, lon=None):
     """The forecast of the heights z, in process, as a Dataset z(time, lat, lon).
@@ -172,10 +178,9 @@ def forecast(z, dt=15, levels=10, rotation=1.0, both_hemispheres=False, smoothin
     valors, lats, lons, inici = _analisi(z, lat, lon)
     if smoothing is None:
         smoothing = not both_hemispheres
-    r = _morvask.preveure(valors, lons[0] if lons.size else 0.0, _pas(lons, "lon"),
-                          lats[0] if lats.size else 0.0, _pas(lats, "lat"), dt, levels, rotation,
-                          bool(both_hemispheres), bool(smoothing), bool(coriolis_sign_change), bool(equatorial_f),
-                          threads)
+    r = _previsio(valors, lons[0] if lons.size else 0.0, _pas(lons, "lon"), lats[0] if lats.size else 0.0,
+                  _pas(lats, "lat"), dt, levels, rotation, bool(both_hemispheres), bool(smoothing),
+                  bool(coriolis_sign_change), bool(equatorial_f), threads)
     cols, _, _, files, _, _ = r["capcalera"]
     n = r["nivells"]
     dades = np.frombuffer(r["dades"], dtype="<f4").reshape(n, files, cols).astype(np.float32)
