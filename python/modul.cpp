@@ -11,6 +11,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -71,26 +72,30 @@ Analisi llegirtext(std::string text) {
 
 // The morvask.txt of a grid: its header (the counts whole, the rest as the
 // floats that the reader makes of them) and its heights row by row, each
-// written so that it reads back as the same float.
+// as the shortest decimal that reads back as the same float (the reader's
+// conversion is correctly rounded, as to_chars's counterpart is).
 std::string textanalisi(py::array_t<float, py::array::c_style | py::array::forcecast> alcades, double lon1, double dlon,
                         double lat1, double dlat) {
     if (alcades.ndim() != 2) throw py::value_error("the heights must be a 2-D array (lat, lon)");
     const py::ssize_t files = alcades.shape(0), cols = alcades.shape(1);
     std::string text;
-    char n[256];
-    std::snprintf(n, sizeof n, "%zd\n%.9g\n%.9g\n%zd\n%.9g\n%.9g\n", static_cast<ssize_t>(cols),
-                  static_cast<double>(static_cast<float>(lon1)), static_cast<double>(static_cast<float>(dlon)),
-                  static_cast<ssize_t>(files), static_cast<double>(static_cast<float>(lat1)),
-                  static_cast<double>(static_cast<float>(dlat)));
-    text += n;
+    char n[64];
+    auto afegir = [&](float v) {
+        const std::to_chars_result r = std::to_chars(n, n + sizeof n, v);
+        text.append(n, r.ptr);
+        text += '\n';
+    };
+    text += std::to_string(cols) + "\n";
+    afegir(static_cast<float>(lon1));
+    afegir(static_cast<float>(dlon));
+    text += std::to_string(files) + "\n";
+    afegir(static_cast<float>(lat1));
+    afegir(static_cast<float>(dlat));
     // A grid the reader refuses by its header needs no heights to say so.
     if (files < 1 || files > MAXPUNTS || cols < 1 || cols > MAXPUNTS) return text;
     text.reserve(text.size() + 16 * static_cast<size_t>(files * cols));
     const float* z = alcades.data();
-    for (py::ssize_t k = 0; k < files * cols; k++) {
-        const int m = std::snprintf(n, sizeof n, "%.9g\n", static_cast<double>(z[k]));
-        text.append(n, static_cast<size_t>(m));
-    }
+    for (py::ssize_t k = 0; k < files * cols; k++) afegir(z[k]);
     return text;
 }
 

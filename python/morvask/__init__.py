@@ -126,7 +126,9 @@ def _analisi(z, lat, lon):
 def _conjunt(dades, lat, lon, temps, atributs):
     ds = xr.Dataset({"z": (("time", "lat", "lon"), dades, dict(_ATRIBUTS_Z))},
                     coords=dict(_coordenades(lat, lon), time=temps), attrs=atributs)
-    return ds.sortby(["lat", "lon"])
+    # (sortby copies every level, even of axes already in order.)
+    creixents = [c for c in ("lat", "lon") if ds[c].size > 1 and not np.all(np.diff(ds[c].values) > 0)]
+    return ds.sortby(creixents) if creixents else ds
 
 
 def _temps(n, dt, inici):
