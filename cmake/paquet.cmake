@@ -44,6 +44,17 @@ and a descriptor template are in /usr/share/morvask.
 # draw and convert the results are only needed for those steps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "grads, imagemagick, gifsicle, ffmpeg, cdo, gnuplot-nox | gnuplot")
+# The Python module is built for one version of Python 3, which Debian's
+# policy has a package of modules depend on; it needs NumPy and xarray only
+# when it is imported, so that the program alone does not.
+if(MORVASK_PYTHON_MODUL)
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\1" morvask_py_major "${MORVASK_PYTHON_VERSIO}")
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\2" morvask_py_minor "${MORVASK_PYTHON_VERSIO}")
+  math(EXPR morvask_py_seguent "${morvask_py_minor} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${MORVASK_PYTHON_VERSIO}~), python3 (<< ${morvask_py_major}.${morvask_py_seguent})")
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", python3-numpy, python3-xarray")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

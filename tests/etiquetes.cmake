@@ -12,6 +12,7 @@
 #   eines     the companion tools, the Makefile and the installation
 #   lent      several seconds here, or minutes under emulation
 #   construccio  the build's own checks (the kernels' objects, these labels)
+#   python    the Python module (python/tests, pytest; set in tests/CMakeLists.txt)
 
 set(morvask_etiquetes_unitat
   Precisio Estes EstesX87 Sinus Dades Camp Descriptor Dialeg Derivades Coriolis Forcament Relaxacio Filtre
