@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "ajuda.h"
 #include "eines/eines.h"
 #include "io/resum.h"
+#include "tools/comu/forma.h"
 
 using namespace morvask::proves;
 
@@ -73,11 +73,13 @@ TEST(NetCDF, EscriuElsRegistresQueHiHaAmbElsEixosDeLaRun) {
             v += ".";
         EXPECT_NE(capcalera.find("\t\t:morvask_" + clau + " = " + v + " ;\n"), std::string::npos) << clau << capcalera;
     }
-    EXPECT_TRUE(std::regex_search(
-        capcalera,
-        std::regex("\t\t:history = \"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z morvask-netcdf --dt 30 "
-                   "z.nc\" ;\n")))
-        << capcalera;
+    // The history line: the time it was written, then the command.
+    const std::string historia = "\t\t:history = \"";
+    const size_t on = capcalera.find(historia);
+    ASSERT_NE(on, std::string::npos) << capcalera;
+    const std::string linia = capcalera.substr(on + historia.size(), capcalera.find('\n', on) - on - historia.size());
+    EXPECT_TRUE(morvask::eines::ambforma(linia.substr(0, 20), "9999-99-99T99:99:99Z")) << linia;
+    EXPECT_EQ(linia.substr(20), " morvask-netcdf --dt 30 z.nc\" ;") << linia;
     // The run ends the descriptor's lines in CR LF; none may reach an attribute.
     EXPECT_EQ(capcalera.find('\r'), std::string::npos);
     EXPECT_EQ(capcalera.find("\\r"), std::string::npos);
