@@ -655,6 +655,83 @@ TEST(Escombrada, SolucionsSenceresIguals) {
     }
 }
 
+TEST(Escombrada, BlocsIgualsQueUnaEscombrada) {
+    // Whole solves with the bands advancing several sweeps between two
+    // meetings: the same sweep count, X, residuals and report as sweeps
+    // one at a time, with blocks of fixed sizes and of a size that changes
+    // every block, band counts fixed and changing, solves that converge
+    // inside a block, that reach the cap, and that meet NaN and infinity.
+    struct Problema {
+        const char* nom;
+        int files, cols;
+        float d;
+        std::function<void()> omplir;
+    } solucions[] = {
+        {"exemple", 37, 73, 278000.0f,
+         [] {
+             carregarexemple();
+             forcament(P);
+         }},
+        {"no convergeix", 10, 20, 1.0f,
+         [] { interior([](int i, int j) { P.X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
+        {"nan", 40, 30, 100.0f,
+         [] {
+             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
+             P.X[25][9] = NAN_;
+         }},
+        {"infinit", 40, 30, 100.0f,
+         [] {
+             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
+             P.X[6][20] = INF;
+         }},
+    };
+    const std::unique_ptr<GridField[]> copies = campsnous(3);
+    GridField& X0 = copies[0];
+    GridField& Xref = copies[1];
+    GridField& Rref = copies[2];
+    for (const Problema& s : solucions) {
+        SCOPED_TRACE(s.nom);
+        cadacami([&](const Ajustos& a) {
+            if (a.cami == Cami::portable || a.cami == Cami::doble) return;  // one thread: no blocks
+            cadanombredefils(a,
+                             [&](const Ajustos& b, int) {
+                                 reiniciar(s.files, s.cols);
+                                 P.malla.d = s.d;
+                                 s.omplir();
+                                 std::memcpy(X0, P.X, sizeof X0);
+                                 bool okref, okbloc;
+                                 Ajustos u = b;
+                                 u.bloc = 1;
+                                 Escombrador eu(u);
+                                 const std::string tref = sortidasolucio(relaxacio, &okref, eu);
+                                 const int cref = P.comptador;
+                                 std::memcpy(Xref, P.X, sizeof Xref);
+                                 std::memcpy(Rref, P.camps.resid, sizeof Rref);
+                                 for (int k : {2, 3, 8, -1}) {
+                                     SCOPED_TRACE("block " + std::to_string(k));
+                                     Ajustos c = b;
+                                     c.bloc = k;
+                                     Escombrador e(c);
+                                     std::memcpy(P.X, X0, sizeof P.X);
+                                     std::memset(P.camps.resid, 0, sizeof P.camps.resid);
+                                     const std::string t = sortidasolucio(relaxacio, &okbloc, e);
+                                     EXPECT_EQ(okbloc, okref);
+                                     EXPECT_EQ(P.comptador, cref);
+                                     EXPECT_EQ(t, tref);
+                                     EXPECT_EQ(std::memcmp(P.X, Xref, sizeof P.X), 0);
+                                     EXPECT_EQ(std::memcmp(P.camps.resid, Rref, sizeof Rref), 0);
+                                     // (A solve of a few sweeps may meet only single sweeps
+                                     // where the counts change every sweep.)
+                                     if (cref > 20) {
+                                         EXPECT_GT(recomptes(e).enblocs, 0);
+                                     }
+                                 }
+                             },
+                             {2, 3, -1});
+        });
+    }
+}
+
 TEST(Escombrada, PrevisionsSenceresIguals) {
     // The program against its twin built with the straightforward sweep,
     // with the thread counts and paths of `entorns` (the large forecast: 2
