@@ -150,7 +150,11 @@ int maximbandes(Escombrador& e, const Malla& m) {
     f.filesmaxim = m.files;
     f.colsmaxim = m.cols;
     iniciartria(f.tria, e.ajustos.bandes, n);
+    // The block size from the largest down: with the bands running it
+    // was the fastest on the 0.4-degree forecast (docs/performance.md),
+    // and on a busy machine fewer meetings wait less too.
     iniciartria(f.triabloc, Bandes::segonsmesura, n > 1 ? MAXBLOC : 1);
+    f.triabloc.actual = f.triabloc.ngraons - 1;
     return n;
 }
 
