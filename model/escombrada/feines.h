@@ -39,7 +39,11 @@ bool bessonsprimer(Empats ordre, Triatge& t);
 
 // The most sweeps of a block: the sweeps that each band advances between
 // two meetings of the bands, working out again the rows beside it that its
-// later sweeps of the block read (blocs.cpp).
+// later sweeps of the block read (blocs.cpp). The size is chosen among 1,
+// 2, 4 and MAXBLOC by measurement: on the 0.4-degree forecast with eight
+// bands of about 25 rows, blocks of 2, 4 and 8 sweeps took 0.62, 0.57 and
+// 0.59 of the time without blocks on the AVX-512 path, and 0.63, 0.58 and
+// 0.60 on AVX2; longer blocks add more rows than the meetings they save.
 const int MAXBLOC = 8;
 
 // A band's own copy of what its sweeps of a block read and write: the
