@@ -732,6 +732,45 @@ TEST(Escombrada, BlocsIgualsQueUnaEscombrada) {
     }
 }
 
+TEST(Escombrada, BlocsDecisioDePropDelLlindar) {
+    // A solve whose first sweep's sum lies within the margin of 0.001 (one
+    // point of X set, d = 1: the sum is nine times it), inside a block of
+    // eight: the block is cut at that sweep and the float sum of its
+    // residuals decides, as it does for a single sweep.
+    cadacami([&](const Ajustos& a) {
+        if (a.cami == Cami::portable || a.cami == Cami::doble) return;
+        const float nove = 0.001f / 9.0f;
+        const std::unique_ptr<GridField[]> X = campsnous(2);
+        for (float v : {nove, std::nextafter(nove, 0.0f), std::nextafter(nove, 1.0f)}) {
+            SCOPED_TRACE(v);
+            std::string text[2];
+            int comptador[2];
+            Recompte r[2];
+            for (int k : {1, 8}) {
+                Ajustos b = a;
+                b.fils = 3;
+                b.bandes = Bandes::maxim;
+                b.bloc = k;
+                Escombrador e(b);
+                reiniciar(40, 30);
+                P.malla.d = 1.0f;
+                P.X[20][15] = v;
+                bool ok;
+                text[k > 1] = sortidasolucio(relaxacio, &ok, e);
+                comptador[k > 1] = P.comptador;
+                r[k > 1] = recomptes(e);
+                std::memcpy(X[k > 1], P.X, sizeof P.X);
+            }
+            EXPECT_EQ(text[1], text[0]);
+            EXPECT_EQ(comptador[1], comptador[0]);
+            EXPECT_EQ(std::memcmp(X[1], X[0], sizeof X[0]), 0);
+            EXPECT_EQ(r[1].sumes, r[0].sumes);
+            EXPECT_GT(r[1].sumes, 0);
+            EXPECT_GT(r[1].enblocs, 0);
+        }
+    });
+}
+
 TEST(Escombrada, PrevisionsSenceresIguals) {
     // The program against its twin built with the straightforward sweep,
     // with the thread counts and paths of `entorns` (the large forecast: 2
