@@ -399,6 +399,41 @@ void BM_previsiogran(benchmark::State& state) {
 }
 BENCHMARK(BM_previsiogran)->Arg(-1)->Arg(1)->Arg(0)->ArgNames({"fils"})->Unit(benchmark::kMillisecond);
 
+// The same forecast by the default thread count with blocks of `bloc`
+// sweeps (1: none; 0: the size by measurement, the default), and the share
+// of its sweeps that went in blocks.
+void BM_previsiogranblocs(benchmark::State& state) {
+    Ajustos a = ajustosentorn;
+    a.bloc = static_cast<int>(state.range(0));
+    std::unique_ptr<Previsio> p(new Previsio(a));
+    FILE* nul = std::fopen("/dev/null", "wb");
+    for (auto _ : state) {
+        if (!carregar(*p, &analisigran())) {
+            state.SkipWithError("the analysis does not read");
+            break;
+        }
+        for (int k = 1; k <= 2; k++) {
+            avancar(*p, relaxacio);
+            escriureregistre(nul, *p);
+        }
+    }
+    std::fclose(nul);
+    const Recompte r = recomptes(p->escombrador);
+    if (r.punts > 0) {
+        const double punts = static_cast<double>((p->malla.files - 2) * (p->malla.cols - 2));
+        state.counters["enblocs"] = static_cast<double>(r.enblocs) * punts / static_cast<double>(r.punts);
+    }
+    state.counters["fils"] = fils(*p);
+}
+BENCHMARK(BM_previsiogranblocs)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->ArgNames({"bloc"})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -46,10 +46,17 @@ bool resoldre(Escombrador& e, const Malla& m, const Sistema& s, int32_t& comptad
     contorn(m, s.X);
     if (!directa) prepararescombrades(e, m, s.X, s.forc);
     for (;;) {
-        bool sobre =
-            directa ? escombrada(m, s.X, s.forc, s.resid) > llindar : escombradarapida(e, m, s.X, s.forc, s.resid);
-        comptador = comptador + 1;
-        if (e.ajustos.avis) e.ajustos.avis(comptador);
+        // The fast sweeps come as many as a block holds, never past the cap.
+        bool sobre = true;
+        int fetes = 1;
+        if (directa)
+            sobre = escombrada(m, s.X, s.forc, s.resid) > llindar;
+        else
+            fetes = escombradesrapides(e, m, s.X, s.forc, s.resid, MAXESCOMBRADES + 1 - comptador, sobre);
+        for (int k = 0; k < fetes; k++) {
+            comptador = comptador + 1;
+            if (e.ajustos.avis) e.ajustos.avis(comptador);
+        }
         if (!directa && (comptador > MAXESCOMBRADES || !sobre)) tancarescombrades(e, m, s.X);
         if (comptador > MAXESCOMBRADES) {
             residu = sumaresidus(e, m, s.resid);

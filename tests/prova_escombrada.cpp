@@ -655,6 +655,122 @@ TEST(Escombrada, SolucionsSenceresIguals) {
     }
 }
 
+TEST(Escombrada, BlocsIgualsQueUnaEscombrada) {
+    // Whole solves with the bands advancing several sweeps between two
+    // meetings: the same sweep count, X, residuals and report as sweeps
+    // one at a time, with blocks of fixed sizes and of a size that changes
+    // every block, band counts fixed and changing, solves that converge
+    // inside a block, that reach the cap, and that meet NaN and infinity.
+    struct Problema {
+        const char* nom;
+        int files, cols;
+        float d;
+        std::function<void()> omplir;
+    } solucions[] = {
+        {"exemple", 37, 73, 278000.0f,
+         [] {
+             carregarexemple();
+             forcament(P);
+         }},
+        {"no convergeix", 10, 20, 1.0f,
+         [] { interior([](int i, int j) { P.X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
+        {"nan", 40, 30, 100.0f,
+         [] {
+             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
+             P.X[25][9] = NAN_;
+         }},
+        {"infinit", 40, 30, 100.0f,
+         [] {
+             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
+             P.X[6][20] = INF;
+         }},
+    };
+    const std::unique_ptr<GridField[]> copies = campsnous(3);
+    GridField& X0 = copies[0];
+    GridField& Xref = copies[1];
+    GridField& Rref = copies[2];
+    for (const Problema& s : solucions) {
+        SCOPED_TRACE(s.nom);
+        cadacami([&](const Ajustos& a) {
+            if (a.cami == Cami::portable || a.cami == Cami::doble) return;  // one thread: no blocks
+            cadanombredefils(a,
+                             [&](const Ajustos& b, int) {
+                                 reiniciar(s.files, s.cols);
+                                 P.malla.d = s.d;
+                                 s.omplir();
+                                 std::memcpy(X0, P.X, sizeof X0);
+                                 bool okref, okbloc;
+                                 Ajustos u = b;
+                                 u.bloc = 1;
+                                 Escombrador eu(u);
+                                 const std::string tref = sortidasolucio(relaxacio, &okref, eu);
+                                 const int cref = P.comptador;
+                                 std::memcpy(Xref, P.X, sizeof Xref);
+                                 std::memcpy(Rref, P.camps.resid, sizeof Rref);
+                                 for (int k : {2, 3, 8, -1}) {
+                                     SCOPED_TRACE("block " + std::to_string(k));
+                                     Ajustos c = b;
+                                     c.bloc = k;
+                                     Escombrador e(c);
+                                     std::memcpy(P.X, X0, sizeof P.X);
+                                     std::memset(P.camps.resid, 0, sizeof P.camps.resid);
+                                     const std::string t = sortidasolucio(relaxacio, &okbloc, e);
+                                     EXPECT_EQ(okbloc, okref);
+                                     EXPECT_EQ(P.comptador, cref);
+                                     EXPECT_EQ(t, tref);
+                                     EXPECT_EQ(std::memcmp(P.X, Xref, sizeof P.X), 0);
+                                     EXPECT_EQ(std::memcmp(P.camps.resid, Rref, sizeof Rref), 0);
+                                     // (A solve of a few sweeps may meet only single sweeps
+                                     // where the counts change every sweep.)
+                                     if (cref > 20) {
+                                         EXPECT_GT(recomptes(e).enblocs, 0);
+                                     }
+                                 }
+                             },
+                             {2, 3, -1});
+        });
+    }
+}
+
+TEST(Escombrada, BlocsDecisioDePropDelLlindar) {
+    // A solve whose first sweep's sum lies within the margin of 0.001 (one
+    // point of X set, d = 1: the sum is nine times it), inside a block of
+    // eight: the block is cut at that sweep and the float sum of its
+    // residuals decides, as it does for a single sweep.
+    cadacami([&](const Ajustos& a) {
+        if (a.cami == Cami::portable || a.cami == Cami::doble) return;
+        const float nove = 0.001f / 9.0f;
+        const std::unique_ptr<GridField[]> X = campsnous(2);
+        for (float v : {nove, std::nextafter(nove, 0.0f), std::nextafter(nove, 1.0f)}) {
+            SCOPED_TRACE(v);
+            std::string text[2];
+            int comptador[2];
+            Recompte r[2];
+            for (int k : {1, 8}) {
+                Ajustos b = a;
+                b.fils = 3;
+                b.bandes = Bandes::maxim;
+                b.bloc = k;
+                Escombrador e(b);
+                reiniciar(40, 30);
+                P.malla.d = 1.0f;
+                P.X[20][15] = v;
+                bool ok;
+                text[k > 1] = sortidasolucio(relaxacio, &ok, e);
+                comptador[k > 1] = P.comptador;
+                r[k > 1] = recomptes(e);
+                std::memcpy(X[k > 1], P.X, sizeof P.X);
+            }
+            EXPECT_EQ(text[1], text[0]);
+            EXPECT_EQ(comptador[1], comptador[0]);
+            EXPECT_EQ(std::memcmp(X[1], X[0], sizeof X[0]), 0);
+            EXPECT_EQ(r[1].sumes, r[0].sumes);
+            EXPECT_GT(r[1].sumes, 0);
+            EXPECT_GT(r[1].enblocs, 0);
+        }
+    });
+}
+
 TEST(Escombrada, PrevisionsSenceresIguals) {
     // The program against its twin built with the straightforward sweep,
     // with the thread counts and paths of `entorns` (the large forecast: 2

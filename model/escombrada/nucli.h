@@ -66,6 +66,18 @@ __attribute__((always_inline)) inline void convertir(Fil& t, int i, const float*
     for (int j = 2; j <= cols; j += V::N) V::store(a + j, V::loadfd(x + j));
 }
 
+// Row i advanced, its residuals' magnitudes added to suma if it is one of
+// the rows of the band's sum and to fora (not used) if not: the sum of
+// the band's own rows is the one that a sweep of that band alone forms.
+template <class V>
+__attribute__((always_inline)) inline void avancarsumant(Fil& t, const GridField& resid, int i, typename V::G& suma,
+                                                         typename V::G& fora) {
+    if (i >= t.sumaprimera && i <= t.sumadarrera)
+        avancar<V>(t, resid, i, t.fitat[i] != 0, suma);
+    else
+        avancar<V>(t, resid, i, t.fitat[i] != 0, fora);
+}
+
 // One band of a sweep, rows primera to darrera, at least M columns wide;
 // returns the sum of the magnitudes of its residuals. Each row's residuals
 // come from X as it stood before the sweep: a row may be advanced once the
@@ -84,7 +96,7 @@ __attribute__((always_inline)) inline void convertir(Fil& t, int i, const float*
 // exactness of the double residual first (Fil::bessons).
 template <class V, bool Bessons>
 double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2, Empat empat) {
-    typename V::G suma = V::zerog();
+    typename V::G suma = V::zerog(), fora = V::zerog();
     const int a = t.primera, b = t.darrera;
     const int cols = t.cols;
     t.recompte.files += b - a + 1;
@@ -102,9 +114,9 @@ double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2
         t.recompte.exactes += t.interiors.exactes[i] != 0;
         residusfila<V, Bessons>(t, forc, resid, i, 2, cols - 1, d2, certificat<V>(t.vores, i, empat),
                                 certificat<V>(t.interiors, i, empat));
-        if (i - 2 >= a) avancar<V>(t, resid, i - 2, t.fitat[i - 2] != 0, suma);
+        if (i - 2 >= a) avancarsumant<V>(t, resid, i - 2, suma, fora);
     }
-    for (int i = b - 1 >= a ? b - 1 : a; i <= b; i++) avancar<V>(t, resid, i, t.fitat[i] != 0, suma);
+    for (int i = b - 1 >= a ? b - 1 : a; i <= b; i++) avancarsumant<V>(t, resid, i, suma, fora);
     return sumacarrils<V>(suma);
 }
 

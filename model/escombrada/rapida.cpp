@@ -10,6 +10,7 @@
 
 #include "model/escombrada/colla.h"
 #include "model/escombrada/doble.h"
+#include "model/escombrada/feines.h"
 #include "model/escombrada/marges.h"
 #include "model/escombrada/taules.h"
 #include "model/escombrada/triabandes.h"
@@ -39,28 +40,7 @@ void avancarnofinits(Fil& t, float* v, const float* x, const float* r, int quins
     }
 }
 
-namespace {
-
-// The choice of Fil::bessons (see Empats): per band, the fallback
-// blocks (blocsdubtosos) of its sweeps with the bounds first [0] and
-// with the exact double residual first [1], in sixteenths, -1 before the
-// first of the solve. The order with fewer wins; its count is a moving
-// average (each sweep a quarter of it: a band's count varies from sweep
-// to sweep by several blocks, and from the latest sweep alone the order
-// changed about every other sweep on the example grid). Now and then a
-// sweep takes the other order (a probe, its count that sweep's alone), so
-// that the choice follows the solve (late in a solve more residuals land
-// on midpoints): every PROVA sweeps, or less often, up to every PROVAMAX,
-// while the other order keeps more than twice the fallbacks (on the
-// 0.4-degree grid each probe cost about two sweeps).
-struct Triatge {
-    int64_t blocs[2];
-    int64_t escombrades, seguent, interval;
-    bool prova;  // the latest sweep was a probe
-};
-const int64_t PROVA = 64;
-const int64_t PROVAMAX = 1024;
-
+// (The order of a band's sweep: Triatge, feines.h.)
 bool bessonsprimer(Empats ordre, Triatge& t) {
     t.prova = false;
     if (ordre != Empats::segonsrecomptes) return ordre == Empats::bessons;
@@ -75,28 +55,6 @@ bool bessonsprimer(Empats ordre, Triatge& t) {
     t.prova = true;
     return !millor;
 }
-
-}  // namespace
-
-// The sweeper's working state: the tables that the kernels read, each
-// band's own state (whichever thread runs it), the threads, and the choice
-// of the band count.
-struct Feines {
-    Taules taules;
-    Fil fils[MAXFILS];
-    Triatge triatges[MAXFILS];
-    Triabandes tria;
-    std::unique_ptr<Colla> colla;
-    int fillscolla = 1;                 // the bands that the pool can take (its threads and this one)
-    int nbandes = 1;                    // of the latest sweep
-    int maxim = 0;                      // the most bands for the current grid (0: not worked out yet)
-    int filesmaxim = 0, colsmaxim = 0;  // the grid it was worked out for
-    Malla malla;                        // the grid of the current solve
-    // The round's work.
-    Cami cami = Cami::portable;
-    const GridField* forc = nullptr;
-    GridField* resid = nullptr;
-};
 
 namespace {
 
@@ -192,24 +150,12 @@ int maximbandes(Escombrador& e, const Malla& m) {
     f.filesmaxim = m.files;
     f.colsmaxim = m.cols;
     iniciartria(f.tria, e.ajustos.bandes, n);
+    // The block size from the largest down: with the bands running it
+    // was the fastest on the 0.4-degree forecast (docs/performance.md),
+    // and on a busy machine fewer meetings wait less too.
+    iniciartria(f.triabloc, Bandes::segonsmesura, n > 1 ? MAXBLOC : 1);
+    f.triabloc.actual = f.triabloc.ngraons - 1;
     return n;
-}
-
-// Splits the interior rows into n bands and copies their edge rows as the
-// next sweep reads them (the working copy holds X as it stands).
-void repartir(Feines& f, int n) {
-    Taules& t = f.taules;
-    const int cols = f.malla.cols;
-    const int interiors = f.malla.files - 2;
-    f.nbandes = n;
-    for (int k = 0; k < n; k++) {
-        Fil& b = f.fils[k];
-        b.primera = 2 + k * interiors / n;
-        b.darrera = 1 + (k + 1) * interiors / n;
-        if (n == 1) continue;  // one band reads the frame rows themselves
-        std::memcpy(vora(t, t.paritat, k, 0), xf(t, b.primera), (cols + 1) * sizeof(float));
-        std::memcpy(vora(t, t.paritat, k, 1), xf(t, b.darrera), (cols + 1) * sizeof(float));
-    }
 }
 
 // Band k of the sweep, then the copies of its edge rows for the next one.
@@ -231,6 +177,25 @@ void ferbanda(void* dades, int k) {
 typedef std::chrono::steady_clock Rellotge;
 
 }  // namespace
+
+Cami camiper(Cami triat, int cols) { return cami(triat, cols); }
+
+// Splits the interior rows into n bands and copies their edge rows as the
+// next sweep reads them (the working copy holds X as it stands).
+void repartir(Feines& f, int n) {
+    Taules& t = f.taules;
+    const int cols = f.malla.cols;
+    const int interiors = f.malla.files - 2;
+    f.nbandes = n;
+    for (int k = 0; k < n; k++) {
+        Fil& b = f.fils[k];
+        b.primera = 2 + k * interiors / n;
+        b.darrera = 1 + (k + 1) * interiors / n;
+        if (n == 1) continue;  // one band reads the frame rows themselves
+        std::memcpy(vora(t, t.paritat, k, 0), xf(t, b.primera), (cols + 1) * sizeof(float));
+        std::memcpy(vora(t, t.paritat, k, 1), xf(t, b.darrera), (cols + 1) * sizeof(float));
+    }
+}
 
 const char* nomvariant(Variant v) {
     static const char* const noms[NVARIANTS] = {"bloc",        "parell",    "parellmigs", "parelllimit",
@@ -319,11 +284,16 @@ void prepararescombrades(Escombrador& e, const Malla& m, const GridField& X, con
         f.triatges[k] = Triatge{{-1, -1}, 0, PROVA, PROVA, false};
     }
     reprendre(f.tria);
+    reprendre(f.triabloc);
+    f.enblocs = false;
+    for (std::unique_ptr<Privat>& p : f.privats)
+        if (p) p->carregar = true;
     if (files >= 3) repartir(f, bandesseguents(f.tria));
 }
 
 void tancarescombrades(Escombrador& e, const Malla& m, GridField& X) {
     if (sensetaules(cami(e.ajustos.cami, m.cols))) return;
+    if (e.feines->enblocs) recollir(*e.feines, nullptr);
     for (int i = 2; i <= m.files - 1; i++)
         for (int j = 2; j <= m.cols - 1; j++) X[i][j] = xf(e.feines->taules, i)[j];
 }
@@ -346,6 +316,10 @@ bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridFi
     Taules& t = fs.taules;
     if (c == Cami::portable) return escombrada(m, X, forc, resid) > llindar;
     if (c == Cami::doble) return escombradadoble(m, X, forc, resid, t.recompte) > llindar;
+    if (fs.enblocs) {
+        recollir(fs, nullptr);
+        fs.nbandes = 0;  // the edge copies are to be made again
+    }
     const int n = bandesseguents(fs.tria);
     if (n != fs.nbandes) repartir(fs, n);
     const int par = t.paritat;
@@ -357,6 +331,8 @@ bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridFi
         f.minint = t.minint[par];
         f.nousmax = t.maxint[par ^ 1];
         f.nousmin = t.minint[par ^ 1];
+        f.sumaprimera = f.primera;
+        f.sumadarrera = f.darrera;
         f.bessons = bessonsprimer(e.ajustos.empats, fs.triatges[k]);
         f.cols = cols;
         f.d = m.d;
@@ -376,7 +352,8 @@ bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridFi
             fs.colla->gir.store(girrecomanat(fs.tria), std::memory_order_relaxed);
             ronda(*fs.colla, n, ferbanda, &fs, robades);
         }
-        mesurar(fs.tria, std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count(), robades);
+        fs.nsdarrera = std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count();
+        mesurar(fs.tria, fs.nsdarrera, robades);
         t.recompte.robades += robades;
     }
     t.paritat = par ^ 1;
@@ -384,27 +361,37 @@ bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridFi
     // on which thread finished first; the decision needs no order (7).
     double suma = 0.0;
     for (int k = 0; k < n; k++) {
-        Recompte& r = fs.fils[k].recompte;
-        Triatge& tr = fs.triatges[k];
-        int64_t& mitjana = tr.blocs[fs.fils[k].bessons];
-        mitjana = mitjana < 0 || tr.prova ? 16 * blocsdubtosos(r) : mitjana - mitjana / 4 + 4 * blocsdubtosos(r);
         suma += fs.fils[k].suma;
-        t.recompte.files += r.files;
-        t.recompte.exactes += r.exactes;
-        t.recompte.empats += r.empats;
-        for (int v = 0; v < NVARIANTS; v++) t.recompte.variants[v] += r.variants[v];
-        t.recompte.residus += r.residus;
-        t.recompte.valors += r.valors;
-        r = Recompte{};
+        recollirrecompte(fs, fs.fils[k].recompte, k);
     }
     t.recompte.punts += static_cast<int64_t>(files - 2) * (cols - 2);
 
-    if (std::isnan(suma)) return false;  // the float sum is NaN too
-    const double np = static_cast<double>(files - 2) * (cols - 2);
+    const int r = comparar(suma, m);
+    return r < 0 ? sumaresidus(e, m, resid) > llindar : r == 1;
+}
+
+void recollirrecompte(Feines& fs, Recompte& r, int k) {
+    Taules& t = fs.taules;
+    Triatge& tr = fs.triatges[k];
+    int64_t& mitjana = tr.blocs[fs.fils[k].bessons];
+    mitjana = mitjana < 0 || tr.prova ? 16 * blocsdubtosos(r) : mitjana - mitjana / 4 + 4 * blocsdubtosos(r);
+    t.recompte.files += r.files;
+    t.recompte.exactes += r.exactes;
+    t.recompte.empats += r.empats;
+    for (int v = 0; v < NVARIANTS; v++) t.recompte.variants[v] += r.variants[v];
+    t.recompte.residus += r.residus;
+    t.recompte.valors += r.valors;
+    r = Recompte{};
+}
+
+int comparar(double suma, const Malla& m) {
+    const double llindar = 0.001;
+    if (std::isnan(suma)) return 0;  // the float sum is NaN too
+    const double np = static_cast<double>(m.files - 2) * (m.cols - 2);
     const double marge = 1.0 + 2.0 * np / 16777216.0;
-    if (suma > llindar * marge) return true;
-    if (suma < llindar / marge) return false;
-    return sumaresidus(e, m, resid) > llindar;
+    if (suma > llindar * marge) return 1;
+    if (suma < llindar / marge) return 0;
+    return -1;
 }
 
 }  // namespace morvask::model

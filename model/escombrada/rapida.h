@@ -64,6 +64,11 @@ struct Ajustos {
     int nuclis = 0;  // the cores the default may take; 0 for those this process may run on
     Empats empats = Empats::segonsrecomptes;
     Bandes bandes = Bandes::segonsmesura;
+    // The sweeps that each band advances between two meetings of the bands
+    // (a block): 0 for the size that the latest blocks found fastest, k > 0
+    // for k (as far as the bands' rows allow), -1 for another size every
+    // block (for tests). All sizes give the same numbers.
+    int bloc = 0;
     AvisEscombrada avis = nullptr;  // nullptr: nobody is told
 };
 
@@ -101,6 +106,7 @@ struct Recompte {
     int64_t valors;   // new values of X recomputed in extended precision
     int64_t sumes;    // sums formed in float because the decision was close
     int64_t robades;  // bands that the solving thread took over from a thread of the pool
+    int64_t enblocs;  // sweeps swept in blocks of two or more
     int64_t variants[NVARIANTS];
 };
 
@@ -146,6 +152,14 @@ void prepararescombrades(Escombrador& e, const Malla& m, const GridField& X, con
 // resid at once; the new values of X may stay in a working copy until
 // tancarescombrades.
 bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridField& forc, GridField& resid);
+
+// Up to `maxim` sweeps (at least one), as one block where the grid and
+// the machine make blocks pay; returns how many were swept, with in
+// `sobre` the decision of the last of them (every earlier one was above
+// the threshold). The residuals in resid are those of the last sweep
+// whenever it is below the threshold or the sweeps were `maxim`.
+int escombradesrapides(Escombrador& e, const Malla& m, GridField& X, const GridField& forc, GridField& resid, int maxim,
+                       bool& sobre);
 
 // Brings X up to date after fast sweeps (the end of a solve).
 void tancarescombrades(Escombrador& e, const Malla& m, GridField& X);

@@ -75,6 +75,9 @@ struct Taules {
 struct Fil {
     Taules* taules;        // the shared state
     int primera, darrera;  // the rows of the band
+    // The rows whose residuals go into suma: the band's own, where a
+    // block's sweep also works out rows of the bands beside it.
+    int sumaprimera, sumadarrera;
     // Rows primera - 1 and darrera + 1 as they stood before the sweep:
     // another band's edge copy, or the frame row.
     const float* nord;
