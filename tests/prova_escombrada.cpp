@@ -599,13 +599,19 @@ TEST(Escombrada, DecisioDePropDelLlindar) {
     });
 }
 
-TEST(Escombrada, SolucionsSenceresIguals) {
-    struct Problema {
-        const char* nom;
-        int files, cols;
-        float d;
-        std::function<void()> omplir;
-    } solucions[] = {
+namespace {
+
+// Whole solves: the example, one that reaches the cap, and NaN and
+// infinity in a field of `files` rows, the NaN on row `filanan`.
+struct Problema {
+    const char* nom;
+    int files, cols;
+    float d;
+    std::function<void()> omplir;
+};
+
+std::vector<Problema> solucionsdeprova(int files, int filanan) {
+    return {
         {"exemple", 37, 73, 278000.0f,
          [] {
              carregarexemple();
@@ -613,17 +619,23 @@ TEST(Escombrada, SolucionsSenceresIguals) {
          }},
         {"no convergeix", 10, 20, 1.0f,
          [] { interior([](int i, int j) { P.X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
-        {"nan", 12, 30, 100.0f,
-         [] {
+        {"nan", files, 30, 100.0f,
+         [filanan] {
              interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
-             P.X[5][9] = NAN_;
+             P.X[filanan][9] = NAN_;
          }},
-        {"infinit", 12, 30, 100.0f,
+        {"infinit", files, 30, 100.0f,
          [] {
              interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
              P.X[6][20] = INF;
          }},
     };
+}
+
+}  // namespace
+
+TEST(Escombrada, SolucionsSenceresIguals) {
+    const std::vector<Problema> solucions = solucionsdeprova(12, 5);
     const std::unique_ptr<GridField[]> copies = campsnous(2);
     GridField& X0 = copies[0];
     GridField& Xref = copies[1];
@@ -661,30 +673,7 @@ TEST(Escombrada, BlocsIgualsQueUnaEscombrada) {
     // one at a time, with blocks of fixed sizes and of a size that changes
     // every block, band counts fixed and changing, solves that converge
     // inside a block, that reach the cap, and that meet NaN and infinity.
-    struct Problema {
-        const char* nom;
-        int files, cols;
-        float d;
-        std::function<void()> omplir;
-    } solucions[] = {
-        {"exemple", 37, 73, 278000.0f,
-         [] {
-             carregarexemple();
-             forcament(P);
-         }},
-        {"no convergeix", 10, 20, 1.0f,
-         [] { interior([](int i, int j) { P.X[i][j] = 1e8f + 8.0f * ((i * 7 + j * 13) % 11); }); }},
-        {"nan", 40, 30, 100.0f,
-         [] {
-             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i * j) % 7); });
-             P.X[25][9] = NAN_;
-         }},
-        {"infinit", 40, 30, 100.0f,
-         [] {
-             interior([](int i, int j) { P.X[i][j] = 1e-9f * static_cast<float>((i + j) % 5); });
-             P.X[6][20] = INF;
-         }},
-    };
+    const std::vector<Problema> solucions = solucionsdeprova(40, 25);
     const std::unique_ptr<GridField[]> copies = campsnous(3);
     GridField& X0 = copies[0];
     GridField& Xref = copies[1];

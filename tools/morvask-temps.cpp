@@ -20,6 +20,7 @@
 #include "tools/comu/fisic.h"
 #include "tools/comu/fitxersrun.h"
 #include "tools/comu/linia.h"
+#include "tools/comu/text.h"
 #include "tools/espai.h"
 
 namespace morvask::eines {
@@ -69,12 +70,6 @@ int comprovar(const std::string& dir, const std::string& runs) {
                  a.resum ? "has not ended (it is still going, or it stopped without a word)" : "never started",
                  on().c_str());
     return 0;
-}
-
-std::string g(double x) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.6g", x);
-    return b;
 }
 
 // What the command line asks.
@@ -134,8 +129,9 @@ int descriptor(const Demanda& o) {
     }
     const Ctl& d = e.ctl;
     const Temps& temps = e.temps;
-    std::printf("%d %s %s %d %s %s %zu %ld %s %d\n", d.x.n, g(d.x.inici).c_str(), g(d.x.pas).c_str(), d.y.n,
-                g(d.y.inici).c_str(), g(d.y.pas).c_str(), temps.nt, temps.dt, temps.grads.c_str(), temps.datat ? 1 : 0);
+    std::printf("%d %s %s %d %s %s %zu %ld %s %d\n", d.x.n, textg(d.x.inici).c_str(), textg(d.x.pas).c_str(), d.y.n,
+                textg(d.y.inici).c_str(), textg(d.y.pas).c_str(), temps.nt, temps.dt, temps.grads.c_str(),
+                temps.datat ? 1 : 0);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/versio.h"
+#include "tools/comu/text.h"
 
 namespace morvask::eines {
 namespace {
@@ -33,12 +34,6 @@ bool llegirreal(const std::string& v, double* x) {
     errno = 0;
     *x = std::strtod(v.c_str(), &fi);
     return *fi == '\0' && std::isfinite(*x);
-}
-
-std::string g(double x) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%g", x);
-    return b;
 }
 
 std::string cometes(const std::string& v) { return "'" + v + "'"; }
@@ -133,7 +128,8 @@ Linia& Linia::real(const char* noms, const char* metavar, const char* ajuda, dou
     e.pren = [=](const std::string& v) {
         double x;
         if (!llegirreal(v, &x) || !(x >= minim && x <= maxim))
-            throw ErrorLinia(nom + " needs " + que + " from " + g(minim) + " to " + g(maxim) + ", not " + cometes(v));
+            throw ErrorLinia(nom + " needs " + que + " from " + textg(minim) + " to " + textg(maxim) + ", not " +
+                             cometes(v));
         *desti = x;
     };
     return *this;

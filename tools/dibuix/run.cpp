@@ -9,16 +9,11 @@
 #include "io/instant.h"
 #include "io/temps.h"
 #include "tools/comu/eixtemps.h"
+#include "tools/comu/text.h"
 
 namespace morvask::eines {
 
 namespace {
-
-std::string g(double x) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.6g", x);
-    return b;
-}
 
 double d(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
@@ -39,7 +34,7 @@ Run llegeixrun(const Opcions& o) {
     const Temps& temps = e.temps;
     Run r;
     r.nx = c.x.n, r.ny = c.y.n;
-    r.lon1 = g(c.x.inici), r.dlon = g(c.x.pas), r.lat1 = g(c.y.inici), r.dlat = g(c.y.pas);
+    r.lon1 = textg(c.x.inici), r.dlon = textg(c.x.pas), r.lat1 = textg(c.y.inici), r.dlat = textg(c.y.pas);
     r.n = temps.nt, r.dt = temps.dt, r.tgrads = temps.grads, r.datat = temps.datat;
     r.fisics = fisics(e.dades, c.y.n, c.x.n);
     r.fisics.resize(r.n, Fisic::si);
@@ -78,11 +73,11 @@ Extensio extensio(const Run& r) {
     double a = d(r.lon1), dl = d(r.dlon), b = d(r.lat1), e = d(r.dlat);
     bool tancat = r.nx * dl >= 360 - 1e-6 * dl;
     Extensio x;
-    x.lon2 = g(tancat ? a + 360 : a + (r.nx - 1) * dl);
-    x.lat2 = g(b + (r.ny - 1) * e);
+    x.lon2 = textg(tancat ? a + 360 : a + (r.nx - 1) * dl);
+    x.lat2 = textg(b + (r.ny - 1) * e);
     double c = d(x.lat2);
-    x.latmin = g(b < c ? b : c);
-    x.latmax = g(b < c ? c : b);
+    x.latmin = textg(b < c ? b : c);
+    x.latmax = textg(b < c ? c : b);
     return x;
 }
 

@@ -8,6 +8,7 @@
 #include "io/fitxers.h"
 #include "tools/comu/error.h"
 #include "tools/comu/fisic.h"
+#include "tools/comu/text.h"
 #include "tools/importacio/font.h"
 #include "tools/importacio/grib.h"
 #include "tools/importacio/triagrib.h"
@@ -15,12 +16,6 @@
 
 namespace morvask::eines {
 namespace {
-
-std::string g(double x) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%g", x);
-    return t;
-}
 
 // What divides the message's values into metres, by its units or --units.
 double divisorde(const Missatge& m, const Demanda& o, const std::string& nomvar) {
@@ -42,8 +37,8 @@ void comprovaralcades(const Camp& camp, const std::string& nomvar, const std::st
         throw ErrorEina(nomvar + " in " + entrada + " decodes to values that are not finite: the message is corrupt");
     if (f == Fisic::foradebanda) {
         auto [minim, maxim] = std::minmax_element(z.begin(), z.end());
-        throw ErrorEina(nomvar + " in " + entrada + " decodes to heights from " + g(*minim) + " to " + g(*maxim) +
-                        " m, not all within the " + g(ALCADAMINIMA) + " to " + g(ALCADAMAXIMA) +
+        throw ErrorEina(nomvar + " in " + entrada + " decodes to heights from " + textg(*minim) + " to " +
+                        textg(*maxim) + " m, not all within the " + textg(ALCADAMINIMA) + " to " + textg(ALCADAMAXIMA) +
                         " m of a 500 hPa field: check --var, --level and --units");
     }
 }
@@ -79,7 +74,7 @@ Lectura llegirgrib(const Demanda& o) {
             camp.z[i * ncols + j] = b ? 0 : static_cast<float>(v.z[k]) / metres;
         }
     comprovaralcades(camp, r.nomvar, o.entrada);
-    if (metres != 1) r.nomvar += " (geopotential, divided by g = " + g(GRAVETAT) + " m s-2)";
+    if (metres != 1) r.nomvar += " (geopotential, divided by g = " + textg(GRAVETAT) + " m s-2)";
     return r;
 }
 
