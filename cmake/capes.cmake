@@ -4,13 +4,14 @@
 # through what io and the driver offer, never into the model; what they
 # share (tools/comu) includes no tool of its own above it. The Python
 # module (python/) reaches the forecast only through the library's
-# interface (driver/biblioteca.h) and the numeric base. Run by the
+# interface (driver/biblioteca.h), and a run's files through io, with the
+# numeric base. Run by the
 # build, with ARREL the source root.
 set(permeses_base "base")
 set(permeses_io "base;io")
 set(permeses_model "base;model")
 set(permeses_tools "base;io;driver;tools")
-set(permeses_python "base;driver")
+set(permeses_python "base;io;driver")
 set(errors "")
 foreach(capa base io model tools python)
   file(GLOB_RECURSE fonts "${ARREL}/${capa}/*.h" "${ARREL}/${capa}/*.cpp")

@@ -11,6 +11,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,9 @@
 #include "base/precisio.h"
 #include "base/taulaopcions.h"
 #include "driver/biblioteca.h"
+#include "io/fitxers.h"
+#include "io/resum.h"
+#include "io/temps.h"
 
 namespace py = pybind11;
 using namespace morvask::driver;
@@ -233,6 +237,41 @@ py::dict preveure(py::array_t<float, py::array::c_style | py::array::forcecast> 
     return r;
 }
 
+// A run's folder read as the program's tools read it: the grid of its
+// morvask.ctl, every key of its morvask.run and the bytes of its
+// morvask.dat. A file missing is an OSError with its name; one that is
+// not what it should be, a ValueError with the tools' words.
+py::dict llegirrun(const std::string& carpeta) {
+    auto llegir = [](const std::string& cami, size_t maxim, const char* gran) {
+        std::string text;
+        if (llegirlimitat(cami.c_str(), maxim, text)) return text;
+        if (errno == ENOENT) {
+            PyErr_SetFromErrnoWithFilename(PyExc_OSError, cami.c_str());
+            throw py::error_already_set();
+        }
+        throw py::value_error("cannot read " + cami + ": " + motiulectura(errno, gran));
+    };
+    const Ctl c = llegirctl(llegir(carpeta + "/morvask.ctl", MAXIMDESCRIPTOR, GRANDESCRIPTOR));
+    if (!c.x.vist || !c.y.vist) throw py::value_error(carpeta + "/morvask.ctl has no XDEF and YDEF lines");
+    std::string textrun;
+    const std::string run = carpeta + "/morvask.run";
+    if (!llegirfitxerresum(run, textrun)) {
+        if (errno == ENOENT) {
+            PyErr_SetFromErrnoWithFilename(PyExc_OSError, run.c_str());
+            throw py::error_already_set();
+        }
+        throw py::value_error("cannot read " + run + ": " + motiufitxerresum(errno));
+    }
+    py::dict claus;
+    for (const auto& [clau, valor] : llegirresum(textrun).vistes) claus[py::str(clau)] = valor;
+    py::dict r;
+    r["cols"] = c.x.n, r["lon1"] = c.x.inici, r["dlon"] = c.x.pas;
+    r["files"] = c.y.n, r["lat1"] = c.y.inici, r["dlat"] = c.y.pas;
+    r["claus"] = claus;
+    r["dades"] = py::bytes(llegir(carpeta + "/morvask.dat", MAXIMDADES, GRANDADES));
+    return r;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_morvask, m) {
@@ -241,4 +280,5 @@ PYBIND11_MODULE(_morvask, m) {
     m.def("preveure", &preveure, py::arg("alcades"), py::arg("lon1"), py::arg("dlon"), py::arg("lat1"), py::arg("dlat"),
           py::arg("dt"), py::arg("nivells"), py::arg("rotacio"), py::arg("bihemis"), py::arg("filtrar"),
           py::arg("canvisigne"), py::arg("equador"), py::arg("fils"));
+    m.def("llegirrun", &llegirrun, py::arg("carpeta"));
 }

@@ -200,29 +200,6 @@ def forecast(z, dt=15, levels=10, rotation=1.0, both_hemispheres=False, smoothin
     return _conjunt(dades, lats, lons, _temps(n, dt, inici), atributs)
 
 
-def _descriptor(text):
-    """XDEF and YDEF of a morvask.ctl: (n, first, step) of each."""
-    eixos = {}
-    for linia in text.splitlines():
-        paraules = linia.split()
-        if len(paraules) >= 5 and paraules[0].upper() in ("XDEF", "YDEF") and paraules[2].upper() == "LINEAR":
-            eixos[paraules[0].upper()] = (int(paraules[1]), float(paraules[3]), float(paraules[4]))
-    if set(eixos) != {"XDEF", "YDEF"}:
-        raise ValueError("morvask.ctl gives no linear XDEF and YDEF")
-    return eixos["XDEF"], eixos["YDEF"]
-
-
-def _resum(text):
-    """The key = value lines of a morvask.run, as morvask.run's readers take them."""
-    claus = {}
-    for linia in text.splitlines():
-        if linia.lstrip().startswith("#") or "=" not in linia:
-            continue
-        clau, valor = linia.split("=", 1)
-        claus[clau.strip()] = valor.strip()
-    return claus
-
-
 def _valor(text):
     for tipus in (int, float):
         try:
@@ -234,14 +211,12 @@ def _valor(text):
 
 def open_run(folder):
     """A run of the program (its morvask.dat, morvask.ctl and morvask.run) as forecast() gives it."""
-    import os
-
-    with open(os.path.join(folder, "morvask.ctl"), encoding="latin-1") as f:
-        (cols, lon1, dlon), (files, lat1, dlat) = _descriptor(f.read())
-    with open(os.path.join(folder, "morvask.run"), encoding="latin-1") as f:
-        resum = _resum(f.read())
-    with open(os.path.join(folder, "morvask.dat"), "rb") as f:
-        bytes_ = f.read()
+    # Read as the program's tools read them.
+    r = _morvask.llegirrun(str(folder))
+    cols, lon1, dlon = r["cols"], r["lon1"], r["dlon"]
+    files, lat1, dlat = r["files"], r["lat1"], r["dlat"]
+    resum = r["claus"]
+    bytes_ = r["dades"]
     registre = 4 * files * cols
     # Only whole records: a run that stopped keeps those.
     n = len(bytes_) // registre
