@@ -49,9 +49,10 @@ __attribute__((always_inline)) inline void avancarfila(Fil& t, const GridField& 
     typedef typename V::I I;
     const int M = V::M;
     const float* r = resid[i];
-    // (The row held in a local: a vector store may alias any memory, so
-    // that xf(t, i) would be read again after each one.)
-    float* const xfila = xf(t, i);
+    // (The rows held in locals: a vector store may alias any memory, so
+    // that they would be read again through t after each one.)
+    const float* const xfila = xfont(t, i);
+    float* const xnova = xdesti(t, i);
     // The last M columns first, from the old values, and stored last: the
     // columns that the main loop also does get the same values (and their
     // residuals are left out of the sum there).
@@ -65,12 +66,12 @@ __attribute__((always_inline)) inline void avancarfila(Fil& t, const GridField& 
     for (; j + M - 1 <= j1; j += M) {
         G nou = avancarbloc<V, Fitats>(t, xfila, r, j, nofinit);
         suma = V::addg(suma, V::absg(V::loadg(r + j)));
-        V::storeg(xfila + j, nou);
+        V::storeg(xnova + j, nou);
         mx = V::maxbits(mx, nou);
         mn = V::minbits(mn, nou);
     }
     suma = V::addg(suma, V::absg(V::desdeg(V::loadg(r + inici), j - inici)));
-    V::storeg(xfila + inici, darrer);
+    V::storeg(xnova + inici, darrer);
     maxim = nofinit ? 0xffffffffu : V::hmax(mx);
     minim = V::hmin(mn);
 }

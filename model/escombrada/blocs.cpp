@@ -8,8 +8,10 @@
 // its own rows' part of each sweep's sum; after the block those are added
 // in band order, as a single sweep adds them, and the first sweep below
 // the threshold (or too close to call) ends the block there: the block is
-// then swept again, as far as that sweep, from the copies of the band's
-// rows made before it, so that X and the residuals are that sweep's.
+// then swept again, as far as that sweep, from the band's rows as they
+// stood before it, so that X and the residuals are that sweep's. A band
+// keeps two copies of its rows: a block reads one and leaves its values in
+// the other, so the rows before it need no copying.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -27,12 +29,19 @@ typedef std::chrono::steady_clock Rellotge;
 
 void copiarfila(float* a, const float* b) { std::memcpy(a, b, sizeof(float) * AMPLEF); }
 
-// Band b's whole copy from the shared one: rows lo to hi, their tables in
-// both parities (the frame rows keep theirs in both), their forcing.
+// The band's copy q of its rows.
+float (*valors(Privat& P, int q))[AMPLEF] { return q == 0 ? P.taules.Xf : P.segona; }
+const float (*valors(const Privat& P, int q))[AMPLEF] { return q == 0 ? P.taules.Xf : P.segona; }
+
+// Band b's whole copy from the shared one: rows lo to hi, into both copies
+// of the rows (a sweep writes only the interior columns, and the frame's
+// are then in both for good), their tables in both parities (the frame
+// rows keep theirs in both), their forcing.
 void carregar(Feines& fs, Privat& P, int lo, int hi) {
     Taules &t = P.taules, &c = fs.taules;
     for (int i = lo; i <= hi; i++) {
-        copiarfila(t.Xf[i], c.Xf[i]);
+        copiarfila(P.taules.Xf[i], c.Xf[i]);
+        copiarfila(P.segona[i], c.Xf[i]);
         std::memcpy(t.Forcd[i], c.Forcd[i], sizeof c.Forcd[i]);
         for (int q = 0; q < 2; q++) {
             t.maxint[q][i] = c.maxint[q][i];
@@ -49,8 +58,9 @@ void carregar(Feines& fs, Privat& P, int lo, int hi) {
 // Rows lo to hi from the rows that the bands beside handed over.
 void rebre(const Intercanvi& x, int par, Privat& P, int lo, int hi) {
     Taules& t = P.taules;
+    float(*X)[AMPLEF] = valors(P, P.quina);
     for (int i = lo; i <= hi; i++) {
-        copiarfila(t.Xf[i], x.Xf[par][i]);
+        copiarfila(X[i], x.Xf[par][i]);
         t.maxint[P.paritat][i] = x.maxint[par][i];
         t.minint[P.paritat][i] = x.minint[par][i];
     }
@@ -58,8 +68,9 @@ void rebre(const Intercanvi& x, int par, Privat& P, int lo, int hi) {
 
 void lliurar(Intercanvi& x, int par, const Privat& P, int lo, int hi) {
     const Taules& t = P.taules;
+    const float(*X)[AMPLEF] = valors(P, P.quina);
     for (int i = lo; i <= hi; i++) {
-        copiarfila(x.Xf[par][i], t.Xf[i]);
+        copiarfila(x.Xf[par][i], X[i]);
         x.maxint[par][i] = t.maxint[P.paritat][i];
         x.minint[par][i] = t.minint[P.paritat][i];
     }
@@ -76,13 +87,14 @@ void ferbloc(void* dades, int b) {
     // The rows beside the band that the block reads: as many as the
     // block's size, kx (a block swept again is shorter).
     const int lo = std::max(2, p - kx), hi = std::min(files - 1, q + kx);
+    // A block swept again reads the copy that the block read, still whole.
+    if (fs.refer) P.quina = P.quinacopia;
     if (P.carregar || (fs.refer && P.carregat)) {
         carregar(fs, P, std::max(1, p - kx), std::min(files, q + kx));
         P.carregar = false;
         P.carregat = true;
     } else {
         if (fs.refer) {
-            for (int i = p; i <= q; i++) copiarfila(t.Xf[i], P.copia[i]);
             P.paritat = P.paritatcopia;
             for (int i = p; i <= q; i++) {
                 t.maxint[P.paritat][i] = P.copiamax[i];
@@ -96,20 +108,24 @@ void ferbloc(void* dades, int b) {
     }
     if (!fs.refer) {
         for (int i = p; i <= q; i++) {
-            copiarfila(P.copia[i], t.Xf[i]);
             P.copiamax[i] = t.maxint[P.paritat][i];
             P.copiamin[i] = t.minint[P.paritat][i];
         }
         P.paritatcopia = P.paritat;
+        P.quinacopia = P.quina;
     }
     Fil& f = P.fil;
     f.sumaprimera = p;
     f.sumadarrera = q;
+    // The first sweep reads one copy and writes the other, where the rest
+    // of the block works.
+    f.font = valors(P, P.quina);
+    f.desti = valors(P, P.quina ^ 1);
     for (int s = 1; s <= k; s++) {
         f.primera = std::max(2, p - (k - s));
         f.darrera = std::min(files - 1, q + (k - s));
-        f.nord = xf(t, f.primera - 1);
-        f.sud = xf(t, f.darrera + 1);
+        f.nord = xfont(f, f.primera - 1);
+        f.sud = xfont(f, f.darrera + 1);
         f.maxint = t.maxint[P.paritat];
         f.minint = t.minint[P.paritat];
         f.nousmax = t.maxint[P.paritat ^ 1];
@@ -119,7 +135,9 @@ void ferbloc(void* dades, int b) {
             fs.cami == Cami::avx512 ? escombradaavx512(f, *fs.forc, P.resid) : escombradaavx2(f, *fs.forc, P.resid);
 #endif
         P.paritat ^= 1;
+        f.font = f.desti;
     }
+    P.quina ^= 1;
     // The band's first and last k rows, for the bands beside it.
     lliurar(x, par ^ 1, P, p, std::min(q, p + k - 1));
     lliurar(x, par ^ 1, P, std::max(p + k, q - k + 1), q);
@@ -177,7 +195,7 @@ void recollir(Feines& fs, GridField* resid) {
     for (int b = 0; b < fs.nbloc; b++) {
         const Privat& P = *fs.privats[b];
         for (int i = P.primera; i <= P.darrera; i++) {
-            copiarfila(c.Xf[i], P.taules.Xf[i]);
+            copiarfila(c.Xf[i], valors(P, P.quina)[i]);
             c.maxint[c.paritat][i] = P.taules.maxint[P.paritat][i];
             c.minint[c.paritat][i] = P.taules.minint[P.paritat][i];
             if (resid) std::memcpy(&(*resid)[i][2], &P.resid[i][2], sizeof(float) * (cols - 2));

@@ -47,21 +47,25 @@ bool bessonsprimer(Empats ordre, Triatge& t);
 const int MAXBLOC = 8;
 
 // A band's own copy of what its sweeps of a block read and write: the
-// rows of the band and up to MAXBLOC rows beside it, their tables, their
-// residuals, and the band's rows as they stood before the block (to sweep
-// it again, shorter, when a sweep inside it ended the solve).
+// rows of the band and up to MAXBLOC rows beside it, in two copies, their
+// tables, and their residuals. A block reads one copy of the rows and
+// leaves its values in the other, so that the one it read still holds the
+// rows as they stood before it, to sweep it again, shorter, when a sweep
+// inside it ended the solve; the tables of the band's rows are kept apart
+// for that.
 struct Privat {
     Taules taules;
     Fil fil;
     GridField resid;
-    float copia[MIDA][AMPLEF];
+    float segona[MIDA][AMPLEF];
+    int quina = 0;  // the copy that holds the band's values now: 0 taules.Xf, 1 segona
     uint32_t copiamax[TAULA], copiamin[TAULA];
-    int paritatcopia = 0;
-    int primera = 0, darrera = 0;  // the band's own rows
-    int paritat = 0;               // of the tables that its next sweep reads
-    bool carregar = true;          // the next block loads all its rows from the shared copy
-    bool carregat = false;         // the latest block did
-    double sumes[MAXBLOC];         // of its own rows' residuals, per sweep of the block
+    int paritatcopia = 0, quinacopia = 0;  // as the latest block found them
+    int primera = 0, darrera = 0;          // the band's own rows
+    int paritat = 0;                       // of the tables that its next sweep reads
+    bool carregar = true;                  // the next block loads all its rows from the shared copy
+    bool carregat = false;                 // the latest block did
+    double sumes[MAXBLOC];                 // of its own rows' residuals, per sweep of the block
 };
 
 // The rows that the bands hand each other between blocks: each band's

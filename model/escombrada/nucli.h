@@ -104,11 +104,11 @@ double escombrarbanda(Fil& t, const GridField& forc, GridField& resid, double d2
     // sweep left in the tables.
     fites<V>(t, d2, empat.empat, Bessons, empat.kd2);
     convertir<V>(t, a - 1, t.nord);
-    for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xf(t, i));
+    for (int i = a; i <= a + 1 && i <= b; i++) convertir<V>(t, i, xfont(t, i));
     if (a == b) convertir<V>(t, b + 1, t.sud);
     for (int i = a; i <= b; i++) {
         if (i + 2 <= b)
-            convertir<V>(t, i + 2, xf(t, i + 2));
+            convertir<V>(t, i + 2, xfont(t, i + 2));
         else if (i + 2 == b + 1)
             convertir<V>(t, i + 2, t.sud);
         t.recompte.exactes += t.interiors.exactes[i] != 0;

@@ -240,7 +240,10 @@ bool llegircami(const char* nom, Cami& c) {
 }
 
 Escombrador::Escombrador(const Ajustos& a) : ajustos(a), feines(new Feines()) {
-    for (Fil& f : feines->fils) f.taules = &feines->taules;
+    for (Fil& f : feines->fils) {
+        f.taules = &feines->taules;
+        f.font = f.desti = feines->taules.Xf;
+    }
 }
 
 Escombrador::~Escombrador() = default;

@@ -78,6 +78,12 @@ struct Fil {
     // The rows whose residuals go into suma: the band's own, where a
     // block's sweep also works out rows of the bands beside it.
     int sumaprimera, sumadarrera;
+    // The rows that the sweep reads the band's values from, as they stood
+    // before it, and those it writes the new values to: both Taules::Xf,
+    // except in the first sweep of a block, which writes to the band's
+    // other copy and leaves the one it read whole (blocs.cpp).
+    const float (*font)[AMPLEF];
+    float (*desti)[AMPLEF];
     // Rows primera - 1 and darrera + 1 as they stood before the sweep:
     // another band's edge copy, or the frame row.
     const float* nord;
@@ -110,7 +116,8 @@ struct Fil {
 };
 
 inline float* xf(Taules& t, int i) { return t.Xf[i] + DESPLF; }
-inline float* xf(Fil& f, int i) { return xf(*f.taules, i); }
+inline const float* xfont(const Fil& f, int i) { return f.font[i] + DESPLF; }
+inline float* xdesti(const Fil& f, int i) { return f.desti[i] + DESPLF; }
 inline double* forcd(Taules& t, int i) { return t.Forcd[i] + DESPL; }
 inline const double* forcd(const Fil& f, int i) { return f.taules->Forcd[i] + DESPL; }
 inline double* anell(Fil& f, int i) { return f.Anell[i & 3] + DESPL; }
