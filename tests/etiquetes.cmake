@@ -16,7 +16,7 @@
 
 set(morvask_etiquetes_unitat
   Precisio Estes EstesX87 Sinus Dades Camp Descriptor Dialeg Derivades Coriolis Forcament Relaxacio Filtre
-  Actualitzacio Pas Resum Instant TaulaOpcions)
+  Actualitzacio Pas Resum Instant TaulaOpcions Triabandes)
 set(morvask_etiquetes_fils Escombrada Relaxacio Pas)
 set(morvask_etiquetes_execucio Execucio Exemple Referencia Fallades Hostils Extrems Previsions HoraInici)
 

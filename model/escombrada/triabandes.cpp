@@ -48,20 +48,32 @@ bool provar(Triabandes& t, int k) {
     return true;
 }
 
-void acabarprova(Triabandes& t, bool guanya) {
-    const int k = t.prova;
-    t.prova = -1;
-    if (guanya) {
-        t.actual = k;
-        t.espera[k] = ESPERAMIN;
-    } else {
-        t.espera[k] = t.espera[k] * 2 < ESPERAMAX ? t.espera[k] * 2 : ESPERAMAX;
-    }
+// A count that lost waits twice as long as before for its next probe.
+void perdre(Triabandes& t, int k) {
+    t.espera[k] = t.espera[k] * 2 < ESPERAMAX ? t.espera[k] * 2 : ESPERAMAX;
     t.seguent[k] = t.rellotge + t.espera[k];
-    // Beyond a winner, the next count in the same direction soon.
-    for (int v : {k - 1, k + 1})
-        if (guanya && v >= 0 && v < t.ngraons && v != k) t.seguent[v] = t.rellotge + ESPERAMIN;
+}
+
+// Ends the probe; a winner becomes the count, and the next count beyond it
+// in the same direction is tried at once, so that a quiet machine reaches
+// its fastest count within a few stretches of a run's start. The count
+// left behind lost to it.
+void acabarprova(Triabandes& t, bool guanya) {
+    const int k = t.prova, abans = t.actual;
+    t.prova = -1;
+    if (!guanya) {
+        perdre(t, k);
+        nouttram(t);
+        return;
+    }
+    t.actual = k;
+    t.espera[k] = ESPERAMIN;
+    t.seguent[k] = t.rellotge + t.espera[k];
+    perdre(t, abans);
+    const int seguent = k > abans ? k + 1 : k - 1;
+    if (seguent >= 0 && seguent < t.ngraons) t.seguent[seguent] = t.rellotge;
     nouttram(t);
+    provar(t, seguent);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // fastest now. A machine whose cores are busy makes the threads wait for
 // each other, and then fewer bands, down to one, are faster; when it frees
 // again, more are. The neighbouring counts are tried now and then, each for
-// a few sweeps (a probe), less and less often while they keep losing.
+// a few sweeps (a probe), less and less often while they keep losing; a
+// count that wins has the next one beyond it tried at once, and the one it
+// beat counts as having lost.
 #pragma once
 
 #include <cstdint>
