@@ -233,7 +233,7 @@ int escombradesrapides(Escombrador& e, const Malla& m, GridField& X, const GridF
     fs.refer = false;
     const Rellotge::time_point t0 = Rellotge::now();
     int robades = 0;
-    fs.colla->gir.store(girrecomanat(fs.tria), std::memory_order_relaxed);
+    fs.colla->gir.store(girrecomanat(fs.tria, k), std::memory_order_relaxed);
     ronda(*fs.colla, n, ferbloc, &fs, robades);
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count();
     for (int s = 0; s < k; s++) {

@@ -352,7 +352,7 @@ bool escombradarapida(Escombrador& e, const Malla& m, GridField& X, const GridFi
         if (n == 1) {
             ferbanda(&fs, 0);
         } else {
-            fs.colla->gir.store(girrecomanat(fs.tria), std::memory_order_relaxed);
+            fs.colla->gir.store(girrecomanat(fs.tria, 1), std::memory_order_relaxed);
             ronda(*fs.colla, n, ferbanda, &fs, robades);
         }
         fs.nsdarrera = std::chrono::duration_cast<std::chrono::nanoseconds>(Rellotge::now() - t0).count();

@@ -143,12 +143,12 @@ void reprendre(Triabandes& t) {
     nouttram(t);
 }
 
-int64_t girrecomanat(const Triabandes& t) {
+int64_t girrecomanat(const Triabandes& t, int escombrades) {
     // Long enough to stay awake from one round to the next, however
     // unevenly the bands end (a thread that sleeps takes up to hundreds of
     // microseconds to wake on a virtual machine); a thread whose band is
     // not wanted for longer sleeps soon, leaving its core to other work.
-    const double c = t.cost[t.actual];
+    const double c = t.cost[t.actual] * escombrades;
     const int64_t gir = static_cast<int64_t>(4.0 * c);
     return gir < 20000 ? 20000 : gir > 200000 ? 200000 : gir;
 }

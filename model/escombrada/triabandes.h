@@ -51,8 +51,8 @@ void mesurar(Triabandes& t, int64_t ns, int robades);
 // first sweeps of the solve may find the threads asleep.
 void reprendre(Triabandes& t);
 
-// How long a thread that waits for a round should spin, from what the
-// sweeps cost lately (nanoseconds).
-int64_t girrecomanat(const Triabandes& t);
+// How long a thread that waits for a round of `escombrades` sweeps should
+// spin, from what the sweeps cost lately (nanoseconds).
+int64_t girrecomanat(const Triabandes& t, int escombrades);
 
 }  // namespace morvask::model
