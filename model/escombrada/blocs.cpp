@@ -40,7 +40,7 @@ const float (*valors(const Privat& P, int q))[AMPLEF] { return q == 0 ? P.taules
 void carregar(Feines& fs, Privat& P, int lo, int hi) {
     Taules &t = P.taules, &c = fs.taules;
     for (int i = lo; i <= hi; i++) {
-        copiarfila(P.taules.Xf[i], c.Xf[i]);
+        copiarfila(t.Xf[i], c.Xf[i]);
         copiarfila(P.segona[i], c.Xf[i]);
         std::memcpy(t.Forcd[i], c.Forcd[i], sizeof c.Forcd[i]);
         for (int q = 0; q < 2; q++) {
